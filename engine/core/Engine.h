@@ -1,0 +1,170 @@
+#pragma once
+// The engine instance: owns the scene's objects, time, routines, services
+// (systems) and the settings store, and runs frames in the order documented
+// in Scene.h. Exactly one Engine is current at a time; the static facades
+// (Scene, Time, Log, Random, Settings, Input) talk to it.
+#include <functional>
+#include <map>
+#include <random>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace fh {
+
+class SettingsStore;
+class AssetLoader;
+
+// An engine service with hooks into the frame. Services are added once
+// (before the first scene) and live as long as the engine.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void BeginFrame() {}
+  virtual void PhysicsStep(float dt) {}
+  virtual void AfterFrameTicks(float dt) {}
+  virtual void AfterLateTicks() {}
+  virtual void Draw() {}
+  virtual void OnSceneLoaded() {}
+  virtual void OnSceneUnloading() {}
+};
+
+// Services register themselves with FH_REGISTER_SYSTEM(Type, order) in their
+// .cpp; every Engine creates one of each, in ascending order, and calls their
+// hooks in that order. Type needs a constructor taking Engine&.
+// Orders in use: 100 input and UI, 200 physics, 300 navigation,
+// 400 animation, 500 audio, 900 rendering.
+using SystemFactory = std::function<std::unique_ptr<System>(class Engine&)>;
+struct SystemRegistrar {
+  SystemRegistrar(int order, SystemFactory factory);
+};
+#define FH_REGISTER_SYSTEM(T, ORDER) \
+  static ::fh::SystemRegistrar fh_sysreg_##T(ORDER, [](::fh::Engine& e) { return std::unique_ptr<::fh::System>(new T(e)); });
+
+struct EngineOptions {
+  bool headless = true;
+  std::string profileDir;   // settings store and log; empty: in-memory store, no log file
+  std::string assetsOverlay; // folder laid over the built-in assets
+  unsigned seed = 1;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  const EngineOptions& options() const { return options_; }
+
+  // Services. AddSystem takes ownership; Get finds a service by type.
+  template <class T> T& AddSystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T> T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  SettingsStore& store() { return *store_; }
+  std::mt19937& rng() { return rng_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  AssetLoader& assets() { return *assets_; }
+
+  // Loads a scene at once (start-up and tests). Throws DataError.
+  void LoadSceneNow(const std::string& name);
+  // Runs one frame of the given unscaled length in seconds.
+  void RunFrame(float unscaledDt);
+  // Carries out a requested scene load, if any (also done by RunFrame).
+  void FinishFrame();
+
+  // ---- object model (used by the facades and the loader) ----
+  GameObject* CreateObject(const std::string& name, Transform* parent);
+  // Registers a fully built object tree (from the loader) with the scene:
+  // look-ups, component attach, creation steps, pending starts.
+  void Adopt(const std::vector<GameObject*>& objects, std::vector<std::unique_ptr<GameObject>> owned);
+  void RemoveObject(GameObject* obj, float delay);
+  void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
+  const std::string& activeScene() const { return activeScene_; }
+  const std::vector<GameObject*>& objects() const { return objectList_; }
+  const std::vector<GameObject*>& tagged(const std::string& tag);
+  void StartRoutine(Behaviour& owner, Routine routine);
+  size_t routineCount() const { return routines_.size(); }
+  // Runs the creation step of behaviours on objects that became active.
+  void OnActivated(GameObject& obj);
+
+  // ---- time ----
+  struct Clock {
+    float timeScale = 1;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    double physicsAccumulator = 0;
+    long long frame = 0;
+    bool inPhysics = false;
+  };
+  Clock& clock() { return clock_; }
+
+  // Log lines of this run, with the frame they were written in (for the dump).
+  struct LogLine { long long frame; bool error; std::string text; };
+  const std::vector<LogLine>& logLines() const { return logLines_; }
+  void AddLog(bool error, const std::string& text);
+
+  // The full state dump (see README).
+  json Dump();
+  // Extra sections that services add to the dump ("mixer", "ads", ...).
+  void AddDumpSection(const std::string& key, std::function<json()> fn) { dumpSections_[key] = std::move(fn); }
+
+ private:
+  void RunPendingStarts();
+  void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
+  void ResumeRoutines();
+  void FreeRemoved();
+  void UnloadAll();
+  void MarkRemoved(GameObject* obj);
+
+  EngineOptions options_;
+  Clock clock_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<AssetLoader> assets_;
+
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<GameObject*> objectList_;  // live objects in listing order
+  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<GameObject*> delayed_;     // objects with a delayed removal
+  bool anyRemoved_ = false;
+  uint64_t nextId_ = 1;
+
+  struct RunningRoutine {
+    std::weak_ptr<LifeToken> owner;
+    Routine::Handle handle;
+  };
+  std::vector<RunningRoutine> routines_;
+
+  std::string activeScene_;
+  std::string pendingLoad_;
+  bool hasPendingLoad_ = false;
+  std::vector<LogLine> logLines_;
+  std::map<std::string, std::function<json()>> dumpSections_;
+  FILE* logFile_ = nullptr;
+  std::mt19937 rng_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace fh

@@ -1,0 +1,31 @@
+#pragma once
+// Pointer, keys and the joystick override, filled by the platform (or by a
+// scenario in headless runs) at the start of each frame.
+#include "engine/core/Math.h"
+
+namespace fh {
+
+struct Input {
+  // Primary pointer (mouse or first touch), in window pixels, y down.
+  static Vec2 pointerPosition();
+  static bool pointerHeld();
+  static bool pointerPressedThisFrame();
+  static bool pointerReleasedThisFrame();
+  // Movement keys (WASD, arrows) or a gamepad's left stick: -1..1 per axis, y up.
+  static Vec2 moveAxes();
+  // Pause key (Escape, gamepad start) pressed this frame.
+  static bool pausePressedThisFrame();
+
+  // Written by the platform layer or the scenario runner.
+  struct State {
+    Vec2 pointer;
+    bool held = false, pressed = false, released = false;
+    Vec2 axes;
+    bool pause = false;
+    bool hasJoystickOverride = false;  // a scenario sets the joystick values directly
+    Vec2 joystickOverride;
+  };
+  static State& state();
+};
+
+}  // namespace fh

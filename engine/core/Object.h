@@ -1,0 +1,184 @@
+#pragma once
+// Scene objects, their transforms and components, and the behaviour base class.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace fh {
+
+class Component;
+class GameObject;
+class TypeInfo;
+struct Contact;
+
+// Position, rotation and scale of an object relative to its parent.
+// Rotation is in degrees about the forward axis (0, 0, 1); counter-clockwise
+// is positive with y up. A parent with a mirrored scale (negative x*y)
+// mirrors the rotation of its children.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  Vec3 localPosition;
+  float localRotation = 0;
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;           // world position
+  void setPosition(Vec3 world);
+  float rotation() const;          // world rotation in degrees
+  void setRotation(float worldDegrees);
+  Vec3 lossyScale() const;         // product of scales up the hierarchy
+  // Maps a point given in this object's local space to world space, and back.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // Re-parents; with keepWorldPose the world position, rotation and
+  // (as far as representable) scale stay where they were.
+  void SetParent(Transform* parent, bool keepWorldPose = true);
+  GameObject& gameObject() const { return owner_; }
+  Transform* Find(const std::string& childName) const;  // direct children only
+
+ private:
+  friend class Scene;
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject {
+ public:
+  GameObject();
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  // True once removal has been requested and carried out (at once or after
+  // its delay). A removed object gets no ticks, contacts or look-ups.
+  bool removed() const { return removed_; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* AddComponent();
+  Component* AddComponent(const TypeInfo& type);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  std::shared_ptr<LifeToken> lifeToken() const { return life_; }
+  uint64_t id() const { return id_; }  // creation order, unique per process
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  Transform transform_{*this};
+  bool active_ = true;
+  bool removed_ = false;
+  float removeAt_ = -1;  // game time of a delayed removal, -1 when none
+  uint64_t id_ = 0;
+  std::shared_ptr<LifeToken> life_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Anything attached to an object: behaviours and engine components alike.
+class Component {
+ public:
+  virtual ~Component() = default;
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  const TypeInfo& type() const { return *type_; }
+  std::shared_ptr<LifeToken> lifeToken() const { return owner_->lifeToken(); }
+  bool isBehaviour() const { return behaviour_; }
+
+  // Called once, after all fields of the object tree have been loaded
+  // (engine components use it to register with their service).
+  virtual void OnAttach() {}
+  // Called when the object leaves the scene (removed or scene unloaded).
+  virtual void OnDetach() {}
+  // The object's active-in-hierarchy state changed.
+  virtual void OnActiveChanged(bool active) {}
+
+ protected:
+  bool behaviour_ = false;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class TypeInfo;
+  GameObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+};
+
+// Game logic attached to an object. The engine calls these hooks; see
+// Scene.h for the order within one frame.
+class Behaviour : public Component {
+ public:
+  Behaviour() { behaviour_ = true; }
+  bool enabled = true;
+
+  virtual void OnCreate() {}       // at once, when the object enters the scene
+  virtual void OnStart() {}        // once, before the first tick of any kind
+  virtual void OnTick() {}         // every frame
+  virtual void OnLateTick() {}     // every frame, after all frame ticks
+  virtual void OnPhysicsTick() {}  // every fixed physics step
+  virtual void OnTriggerBegin(const Contact&) {}
+  virtual void OnTriggerPersist(const Contact&) {}
+  virtual void OnTriggerEnd(const Contact&) {}
+  virtual void OnCollisionBegin(const Contact&) {}
+  virtual void OnCollisionPersist(const Contact&) {}
+  virtual void OnCollisionEnd(const Contact&) {}
+  virtual void OnLeftView() {}     // the object's sprite left the camera's view
+
+  bool started() const { return started_; }
+
+ private:
+  friend class Scene;
+  bool created_ = false;
+  bool started_ = false;
+};
+
+// ---- template implementations ----
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto* child : transform_.children())
+    if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy()) return out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (auto* child : transform_.children()) {
+    auto sub = child->gameObject().GetComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+}  // namespace fh
