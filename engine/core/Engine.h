@@ -81,7 +81,9 @@ class Engine {
   SettingsStore& store() { return *store_; }
   std::mt19937& rng() { return rng_; }
   void RequestQuit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
+  bool quitRequested() const;
+  // Set from a SIGTERM/SIGINT handler: the run loop quits at the end of the frame.
+  static void SignalQuit();
   AssetLoader& assets() { return *assets_; }
 
   // Loads a scene at once (start-up and tests). Throws DataError.
@@ -146,6 +148,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectList_;  // live objects in listing order
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+  std::vector<Behaviour*> behaviours_;   // live behaviours in creation order
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> delayed_;     // objects with a delayed removal
   bool anyRemoved_ = false;

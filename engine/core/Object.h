@@ -45,6 +45,7 @@ class Transform {
 
  private:
   friend class Scene;
+  friend class Engine;
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -83,6 +84,7 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Engine;
   friend class Transform;
   Transform transform_{*this};
   bool active_ = true;
@@ -94,6 +96,9 @@ class GameObject {
 };
 
 // Anything attached to an object: behaviours and engine components alike.
+// A component may be built and destroyed without ever being attached (the
+// loader checks templates that way), so its destructor must not talk to
+// engine services: register in OnAttach, unregister in OnDetach.
 class Component {
  public:
   virtual ~Component() = default;
@@ -117,6 +122,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Engine;
   friend class TypeInfo;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -146,6 +152,7 @@ class Behaviour : public Component {
 
  private:
   friend class Scene;
+  friend class Engine;
   bool created_ = false;
   bool started_ = false;
 };

@@ -48,6 +48,8 @@ class LoadContext {
   // Checks that an asset exists (relative path under assets/) and returns
   // its path; fails with a DataError when it does not.
   virtual std::string asset(const std::string& path) = 0;
+  // Checks a template asset (and what it names in turn); fails when broken.
+  virtual void checkTemplate(const std::string& path) { (void)path; }
   // Throws a DataError naming the current file, object and field.
   [[noreturn]] virtual void fail(const std::string& message) = 0;
 };

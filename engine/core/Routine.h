@@ -21,7 +21,7 @@ namespace fh {
 class Routine {
  public:
   struct promise_type {
-    float wakeAt = 0;          // game time at which a seconds-wait ends
+    double wakeAt = 0;         // game time at which a seconds-wait ends
     long long frameWaited = 0; // frame in which the routine last suspended
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 
 namespace fh {
@@ -26,6 +27,13 @@ namespace fh {
 struct TemplateRef {
   std::string path;
   bool empty() const { return path.empty(); }
+};
+
+// Loaded from a path string; the template is checked when the field loads.
+template <>
+struct FieldTraits<TemplateRef> {
+  static void load(TemplateRef& v, const json& j, LoadContext& ctx);
+  static json dump(const TemplateRef& v) { return v.path; }
 };
 
 struct Scene {

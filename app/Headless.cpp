@@ -1,0 +1,179 @@
+#include "app/Headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/UI.h"
+
+namespace fh {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& where, const std::string& msg) { throw DataError(where + ": " + msg); }
+
+bool IsPair(const json& j) { return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(); }
+
+}  // namespace
+
+Scenario LoadScenario(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Fail(path, "cannot read the scenario file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json j;
+  try {
+    j = json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    Fail(path, std::string("bad JSON: ") + e.what());
+  }
+  if (!j.is_object()) Fail(path, "a scenario is a JSON object");
+  Scenario s;
+  for (auto& [key, v] : j.items()) {
+    std::string where = path + ": field '" + key + "'";
+    if (key == "scene") {
+      if (!v.is_string()) Fail(where, "expected a scene name");
+      s.scene = v.get<std::string>();
+    } else if (key == "frames") {
+      if (!v.is_number_integer() || v.get<int>() < 0) Fail(where, "expected a whole number >= 0");
+      s.frames = v.get<int>();
+    } else if (key == "dt") {
+      if (!v.is_number() || !(v.get<float>() > 0)) Fail(where, "expected seconds > 0");
+      s.dt = v.get<float>();
+    } else if (key == "settings") {
+      if (!v.is_object()) Fail(where, "expected {\"key\": value}");
+      s.settings = v;
+    } else if (key == "steps") {
+      if (!v.is_array()) Fail(where, "expected a list of steps");
+      for (size_t i = 0; i < v.size(); ++i) {
+        const json& st = v[i];
+        std::string sw = path + ": step " + std::to_string(i + 1);
+        if (!st.is_object() || !st.contains("frame") || !st["frame"].is_number_integer() || st["frame"].get<int>() < 1)
+          Fail(sw, "each step needs \"frame\": a frame number >= 1");
+        int frame = st["frame"].get<int>();
+        for (auto& [k, d] : st.items()) {
+          if (k == "frame") continue;
+          std::string fw = sw + ": field '" + k + "'";
+          if (k == "joystick") {
+            if (!d.is_null() && !IsPair(d)) Fail(fw, "expected [x, y] in -1..1, or null to release");
+          } else if (k == "tap") {
+            if (!IsPair(d)) Fail(fw, "expected a screen position [x, y] in pixels of 1280x720");
+          } else if (k == "press") {
+            if (!d.is_string()) Fail(fw, "expected the name of an object with a Button");
+          } else if (k == "call") {
+            if (!d.is_object() || !d.contains("object") || !d.contains("op") || !d["object"].is_string() ||
+                !d["op"].is_string())
+              Fail(fw, "expected {\"object\": name, \"op\": operation}");
+          } else if (k == "set") {
+            if (!d.is_object()) Fail(fw, "expected {\"key\": value}");
+          } else if (k == "dump") {
+            if (!d.is_string()) Fail(fw, "expected a file path");
+          } else if (k == "timeScale") {
+            if (!d.is_number() || d.get<float>() < 0) Fail(fw, "expected a number >= 0");
+          } else {
+            Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale)");
+          }
+          s.steps.push_back({frame, k, d});
+        }
+      }
+    } else {
+      Fail(where, "unknown field (scene, frames, dt, settings, steps)");
+    }
+  }
+  std::stable_sort(s.steps.begin(), s.steps.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+  return s;
+}
+
+void PresetSettings(Engine& engine, const json& settings, const std::string& where) {
+  SettingsStore& st = engine.store();
+  for (auto& [key, v] : settings.items()) {
+    if (v.is_number_integer()) st.SetInt(key, v.get<int>());
+    else if (v.is_number_float()) st.SetFloat(key, v.get<float>());
+    else if (v.is_string()) st.SetString(key, v.get<std::string>());
+    else Fail(where + ": settings key '" + key + "'", "expected an int, a float (with a decimal point) or a string");
+  }
+  st.Commit();
+}
+
+void WriteDump(Engine& engine, const std::string& path) {
+  std::string text = engine.Dump().dump(2);
+  if (path == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return;
+  }
+  std::ofstream out(path);
+  if (!out) {
+    Log::Error("cannot write the dump to " + path);
+    return;
+  }
+  out << text << '\n';
+}
+
+namespace {
+
+void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<std::string>& dumps) {
+  Input::State& in = Input::state();
+  const std::string where = "scenario frame " + std::to_string(s.frame);
+  if (s.kind == "joystick") {
+    in.hasJoystickOverride = !s.data.is_null();
+    if (in.hasJoystickOverride) in.joystickOverride = Vec2(s.data[0].get<float>(), s.data[1].get<float>());
+  } else if (s.kind == "tap") {
+    in.pointer = Vec2(s.data[0].get<float>(), s.data[1].get<float>());
+    in.pressed = true;
+    in.held = true;
+  } else if (s.kind == "press") {
+    std::string name = s.data.get<std::string>();
+    GameObject* o = Scene::FindActive(name);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b) Log::Error(where + ": no active object '" + name + "' with a button");
+    else b->Press();
+  } else if (s.kind == "call") {
+    std::string name = s.data["object"].get<std::string>(), op = s.data["op"].get<std::string>();
+    GameObject* o = Scene::FindActive(name);
+    if (!o) Log::Error(where + ": no active object '" + name + "'");
+    else if (!CallOperation(*o, op)) Log::Error(where + ": object '" + name + "' has no operation '" + op + "'");
+  } else if (s.kind == "set") {
+    PresetSettings(engine, s.data, where);
+  } else if (s.kind == "timeScale") {
+    Time::setTimeScale(s.data.get<float>());
+  } else if (s.kind == "dump") {
+    dumps.push_back(s.data.get<std::string>());
+  }
+}
+
+}  // namespace
+
+int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario) {
+  int frames = scenario.frames >= 0 && !options.framesGiven ? scenario.frames : options.frames;
+  float dt = scenario.dt > 0 ? scenario.dt : options.dt;
+  size_t next = 0;
+  bool tapHeld = false;
+  for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
+    Input::State& in = Input::state();
+    if (tapHeld) {  // a tap lasts one frame: release it on the next
+      in.held = false;
+      in.released = true;
+      tapHeld = false;
+    }
+    std::vector<std::string> dumps;
+    while (next < scenario.steps.size() && scenario.steps[next].frame <= f) {
+      const ScenarioStep& s = scenario.steps[next++];
+      ApplyStep(engine, s, dumps);
+      if (s.kind == "tap") tapHeld = true;
+    }
+    engine.RunFrame(dt);
+    for (auto& d : dumps) WriteDump(engine, d);
+  }
+  if (!options.dumpPath.empty()) WriteDump(engine, options.dumpPath);
+  return 0;
+}
+
+}  // namespace fh

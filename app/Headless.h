@@ -1,0 +1,35 @@
+#pragma once
+// Headless runs: the same game without window or audio device, with a fixed
+// frame time, driven by an optional scenario file (see README, "Scenarios").
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Registry.h"
+
+namespace fh {
+
+class Engine;
+
+struct ScenarioStep {
+  int frame = 0;            // applied just before this frame runs (1 = first frame)
+  std::string kind;         // joystick, release, tap, press, call, set, dump, timeScale
+  json data;
+};
+
+struct Scenario {
+  std::string scene;        // empty: from the command line
+  int frames = -1;          // -1: from the command line
+  float dt = 0;             // 0: from the command line
+  json settings = json::object();  // preset before the first scene loads
+  std::vector<ScenarioStep> steps; // sorted by frame, file order within a frame
+};
+
+// Parses a scenario file; throws DataError naming the file, step and field.
+Scenario LoadScenario(const std::string& path);
+// Writes settings presets ({"key": 1} int, {"key": 1.5} float, {"key": "s"} string).
+void PresetSettings(Engine& engine, const json& settings, const std::string& where);
+// Runs the headless game; returns the exit status.
+int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario);
+void WriteDump(Engine& engine, const std::string& path);
+
+}  // namespace fh

@@ -1,0 +1,98 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace fh {
+
+const char* UsageText() {
+  return "usage: fourheroes [options]\n"
+         "       fourheroes settings list | get KEY | set KEY int|float|string VALUE | delete KEY [--profile DIR]\n"
+         "options:\n"
+         "  --headless          run without window or audio device\n"
+         "  --scene NAME        first scene (default Menu)\n"
+         "  --frames N          headless: number of frames to run (default 600)\n"
+         "  --dt SECONDS        headless: fixed frame time (default 1/60)\n"
+         "  --seed N            seed of the random generator (default 1)\n"
+         "  --profile DIR       where the settings store and log live\n"
+         "  --assets DIR        folder laid over the built-in assets\n"
+         "  --scenario FILE     headless: scripted input, calls, presets and dumps\n"
+         "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n";
+}
+
+std::string DefaultProfileDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/fourheroes";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/fourheroes";
+  return ".fourheroes";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  auto need = [&](int& i, const char* flag) -> const char* {
+    if (i + 1 >= argc) {
+      error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = nullptr;
+    if (o.settingsCommand) {
+      if (a == "--profile") {
+        if (!(v = need(i, "--profile"))) return false;
+        o.profileDir = v;
+      } else {
+        o.settingsArgs.push_back(a);
+      }
+      continue;
+    }
+    if (a == "settings" && i == 1) {
+      o.settingsCommand = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      if (!(v = need(i, "--scene"))) return false;
+      o.scene = v;
+      o.sceneGiven = true;
+    } else if (a == "--frames") {
+      if (!(v = need(i, "--frames"))) return false;
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (*end || n < 0) { error = "--frames needs a whole number >= 0"; return false; }
+      o.frames = static_cast<int>(n);
+      o.framesGiven = true;
+    } else if (a == "--dt") {
+      if (!(v = need(i, "--dt"))) return false;
+      char* end = nullptr;
+      float f = std::strtof(v, &end);
+      if (*end || !(f > 0) || f > 1) { error = "--dt needs seconds in (0, 1]"; return false; }
+      o.dt = f;
+    } else if (a == "--seed") {
+      if (!(v = need(i, "--seed"))) return false;
+      char* end = nullptr;
+      unsigned long n = std::strtoul(v, &end, 10);
+      if (*end) { error = "--seed needs a whole number"; return false; }
+      o.seed = static_cast<unsigned>(n);
+    } else if (a == "--profile") {
+      if (!(v = need(i, "--profile"))) return false;
+      o.profileDir = v;
+    } else if (a == "--assets") {
+      if (!(v = need(i, "--assets"))) return false;
+      o.assetsOverlay = v;
+    } else if (a == "--scenario") {
+      if (!(v = need(i, "--scenario"))) return false;
+      o.scenario = v;
+    } else if (a == "--dump") {
+      if (!(v = need(i, "--dump"))) return false;
+      o.dumpPath = v;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
+  return true;
+}
+
+}  // namespace fh

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of fourheroes.
+#include <string>
+#include <vector>
+
+namespace fh {
+
+struct Options {
+  bool headless = false;
+  std::string scene = "Menu";
+  bool sceneGiven = false;
+  int frames = 600;             // headless only
+  bool framesGiven = false;
+  float dt = 1.0f / 60.0f;      // headless frame time
+  unsigned seed = 1;
+  std::string profileDir;       // default: $XDG_DATA_HOME/fourheroes
+  std::string assetsOverlay;
+  std::string scenario;
+  std::string dumpPath;         // "-" for standard output
+  std::vector<std::string> settingsArgs;  // after the "settings" subcommand
+  bool settingsCommand = false;
+  bool help = false;
+};
+
+// Parses argv; on error returns false with a message.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string DefaultProfileDir();
+const char* UsageText();
+
+}  // namespace fh

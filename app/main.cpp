@@ -1,0 +1,55 @@
+// fourheroes: the game, windowed or headless, and the settings subcommand.
+#include <csignal>
+#include <cstdio>
+
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/store/SettingsCommand.h"
+
+namespace {
+void OnSignal(int) { fh::Engine::SignalQuit(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  fh::Options opt;
+  std::string error;
+  if (!fh::ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "fourheroes: %s\n%s", error.c_str(), fh::UsageText());
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(fh::UsageText(), stdout);
+    return 0;
+  }
+  if (opt.settingsCommand) return fh::RunSettingsCommand(opt.settingsArgs, opt.profileDir);
+
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  try {
+    fh::Scenario scenario;
+    if (!opt.scenario.empty()) {
+      if (!opt.headless) throw fh::DataError(opt.scenario + ": scenarios run only with --headless");
+      scenario = fh::LoadScenario(opt.scenario);
+    }
+    fh::EngineOptions eo;
+    eo.headless = opt.headless;
+    eo.profileDir = opt.profileDir;
+    eo.assetsOverlay = opt.assetsOverlay;
+    eo.seed = opt.seed;
+    fh::Engine engine(eo);
+    fh::PresetSettings(engine, scenario.settings, opt.scenario);
+    std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;
+    engine.LoadSceneNow(scene);
+    if (opt.headless) return fh::RunHeadless(engine, opt, scenario);
+    return fh::RunWindowed(engine);
+  } catch (const fh::DataError& e) {
+    std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fourheroes: internal error: %s\n", e.what());
+    return 3;
+  }
+}

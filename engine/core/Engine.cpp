@@ -1,0 +1,467 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/AssetLoader.h"
+#include "engine/store/SettingsStore.h"
+
+#ifndef FH_SOURCE_ASSETS
+#define FH_SOURCE_ASSETS "assets"
+#endif
+
+namespace fh {
+
+namespace {
+Engine* g_current = nullptr;
+std::atomic<bool> g_quitSignal{false};
+
+struct SystemEntry {
+  int order;
+  SystemFactory factory;
+};
+std::vector<SystemEntry>& SystemFactories() {
+  static std::vector<SystemEntry> v;
+  return v;
+}
+
+std::string BuiltinAssetsDir() {
+  if (const char* env = std::getenv("FH_ASSETS_DIR"); env && *env) return env;
+  return FH_SOURCE_ASSETS;
+}
+}  // namespace
+
+SystemRegistrar::SystemRegistrar(int order, SystemFactory factory) {
+  SystemFactories().push_back({order, std::move(factory)});
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  if (g_current) throw std::logic_error("only one Engine may exist at a time");
+  g_current = this;
+  rng_.seed(options_.seed);
+  if (!options_.profileDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.profileDir, ec);
+    logFile_ = std::fopen((options_.profileDir + "/fourheroes.log").c_str(), "a");
+  }
+  assets_ = std::make_unique<AssetLoader>(BuiltinAssetsDir(), options_.assetsOverlay);
+  store_ = std::make_unique<SettingsStore>(options_.profileDir);
+  auto factories = SystemFactories();
+  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  for (auto& f : factories) systems_.push_back(f.factory(*this));
+}
+
+Engine::~Engine() {
+  UnloadAll();
+  store_->Commit();
+  systems_.clear();
+  if (logFile_) std::fclose(logFile_);
+  Input::state() = Input::State{};
+  g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no Engine is running");
+  return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
+void Engine::SignalQuit() { g_quitSignal = true; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
+  auto obj = std::make_unique<GameObject>();
+  obj->name = name;
+  GameObject* raw = obj.get();
+  if (parent) raw->transform().SetParent(parent, false);
+  std::vector<std::unique_ptr<GameObject>> owned;
+  owned.push_back(std::move(obj));
+  Adopt({raw}, std::move(owned));
+  return raw;
+}
+
+void Engine::Adopt(const std::vector<GameObject*>& objects, std::vector<std::unique_ptr<GameObject>> owned) {
+  for (auto& o : owned) owned_.push_back(std::move(o));
+  for (GameObject* o : objects) {
+    o->id_ = nextId_++;
+    objectList_.push_back(o);
+    if (!o->tag.empty()) byTag_[o->tag].push_back(o);
+    for (auto& c : o->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+  }
+  for (GameObject* o : objects)
+    for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnAttach();
+  for (GameObject* o : objects) OnActivated(*o);
+}
+
+void Engine::OnActivated(GameObject& obj) {
+  if (obj.id_ == 0 || obj.removed_ || !obj.activeInHierarchy()) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
+    if (!b || b->created_) continue;
+    if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) behaviours_.push_back(b);
+    b->created_ = true;
+    b->OnCreate();
+    pendingStart_.push_back(b);
+    if (obj.removed_) return;
+  }
+}
+
+void Engine::MarkRemoved(GameObject* obj) {
+  if (obj->removed_) return;
+  obj->removed_ = true;
+  anyRemoved_ = true;
+  for (auto* ch : obj->transform().children()) MarkRemoved(&ch->gameObject());
+  for (size_t i = 0; i < obj->components_.size(); ++i) obj->components_[i]->OnDetach();
+  obj->life_.reset();  // every Ref to it is empty from now on
+}
+
+void Engine::RemoveObject(GameObject* obj, float delay) {
+  if (!obj || obj->removed_ || obj->removeAt_ >= 0) return;  // the first request decides
+  if (delay <= 0) {
+    MarkRemoved(obj);
+  } else {
+    obj->removeAt_ = static_cast<float>(clock_.time + delay);
+    delayed_.push_back(obj);
+  }
+}
+
+const std::vector<GameObject*>& Engine::tagged(const std::string& tag) {
+  static const std::vector<GameObject*> none;
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() ? none : it->second;
+}
+
+void Engine::FreeRemoved() {
+  if (!anyRemoved_) return;
+  anyRemoved_ = false;
+  auto gone = [](GameObject* o) { return o->removed_; };
+  for (GameObject* o : objectList_) {
+    if (!o->removed_) continue;
+    Transform* p = o->transform().parent_;
+    if (p && !p->gameObject().removed_) {
+      auto& sib = p->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
+    }
+  }
+  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), gone), objectList_.end());
+  for (auto& [tag, list] : byTag_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+  auto deadBehaviour = [](Behaviour* b) { return b->gameObject().removed_; };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadBehaviour), behaviours_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadBehaviour), pendingStart_.end());
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), gone), delayed_.end());
+  // Routines of removed objects end here too.
+  for (auto& r : routines_)
+    if (r.owner.expired() && r.handle) { r.handle.destroy(); r.handle = {}; }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                  routines_.end());
+  owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [](auto& o) { return o->removed_; }), owned_.end());
+}
+
+void Engine::UnloadAll() {
+  for (auto& s : systems_) s->OnSceneUnloading();
+  for (GameObject* o : objectList_)
+    if (!o->transform().parent()) MarkRemoved(o);
+  for (GameObject* o : objectList_) MarkRemoved(o);
+  FreeRemoved();
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  byTag_.clear();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::LoadSceneNow(const std::string& name) {
+  BuiltTree tree = assets_->BuildScene(name);  // throws before anything is replaced
+  UnloadAll();
+  activeScene_ = name;
+  Adopt(tree.order, std::move(tree.owned));
+  for (auto& s : systems_) s->OnSceneLoaded();
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::StartRoutine(Behaviour& owner, Routine routine) {
+  if (routine.done()) {
+    Routine::Handle h = routine.release();
+    if (h) {
+      auto err = h.promise().error;
+      h.destroy();
+      if (err) std::rethrow_exception(err);
+    }
+    return;
+  }
+  if (owner.gameObject().removed()) return;  // ends with its object
+  routines_.push_back({owner.lifeToken(), routine.release()});
+}
+
+void Engine::ResumeRoutines() {
+  const double now = clock_.time + 1e-6;  // tolerate rounding of summed frame times
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto& r = routines_[i];
+    if (!r.handle) continue;
+    if (r.owner.expired()) { r.handle.destroy(); r.handle = {}; continue; }
+    auto& p = r.handle.promise();
+    if (p.frameWaited >= clock_.frame || now < p.wakeAt) continue;
+    Routine::Handle h = r.handle;
+    h.resume();  // may start routines (the vector can grow: re-index below)
+    if (h.done()) {
+      auto err = h.promise().error;
+      h.destroy();
+      routines_[i].handle = {};
+      if (err) std::rethrow_exception(err);
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                  routines_.end());
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+  Engine& e = Engine::Current();
+  h.promise().wakeAt = e.clock().time + seconds;
+  h.promise().frameWaited = e.clock().frame;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+  Engine& e = Engine::Current();
+  h.promise().wakeAt = 0;
+  h.promise().frameWaited = e.clock().frame;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Behaviour*> waiting;
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {  // Start may add more
+    Behaviour* b = pendingStart_[i];
+    GameObject& o = b->gameObject();
+    if (o.removed_ || b->started_) continue;
+    if (!b->enabled || !o.activeInHierarchy()) { waiting.push_back(b); continue; }
+    b->started_ = true;
+    b->OnStart();
+  }
+  pendingStart_ = std::move(waiting);
+}
+
+void Engine::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+  for (size_t i = 0; i < behaviours_.size(); ++i) {  // new ones are not started yet
+    Behaviour* b = behaviours_[i];
+    if (!b->started_ || !b->enabled) continue;
+    GameObject& o = b->gameObject();
+    if (o.removed_ || !o.activeInHierarchy()) continue;
+    fn(*b);
+  }
+}
+
+void Engine::RunFrame(float unscaledDt) {
+  Clock& c = clock_;
+  c.frame++;
+  if (unscaledDt < 0) unscaledDt = 0;
+  c.unscaledDeltaTime = unscaledDt;
+  c.unscaledTime += unscaledDt;
+
+  for (auto& s : systems_) s->BeginFrame();
+
+  // Physics: fixed steps of scaled time; a long frame runs at most 0.25 s of it.
+  const float scaled = std::min(unscaledDt, 0.25f) * c.timeScale;
+  c.physicsAccumulator += scaled;
+  c.time += static_cast<double>(unscaledDt) * c.timeScale;
+  while (c.physicsAccumulator >= Time::kFixedStep - 1e-7) {
+    c.physicsAccumulator -= Time::kFixedStep;
+    c.inPhysics = true;
+    c.deltaTime = Time::kFixedStep;
+    RunPendingStarts();
+    ForEachBehaviour([](Behaviour& b) { b.OnPhysicsTick(); });
+    for (auto& s : systems_) s->PhysicsStep(Time::kFixedStep);
+    c.inPhysics = false;
+    if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
+  }
+
+  c.deltaTime = unscaledDt * c.timeScale;
+  RunPendingStarts();
+  ForEachBehaviour([](Behaviour& b) { b.OnTick(); });
+  ResumeRoutines();
+  for (auto& s : systems_) s->AfterFrameTicks(c.deltaTime);
+  ForEachBehaviour([](Behaviour& b) { b.OnLateTick(); });
+  for (auto& s : systems_) s->AfterLateTicks();
+  FinishFrame();
+}
+
+void Engine::FinishFrame() {
+  for (size_t i = 0; i < delayed_.size(); ++i)
+    if (!delayed_[i]->removed_ && clock_.time + 1e-6 >= delayed_[i]->removeAt_) MarkRemoved(delayed_[i]);
+  FreeRemoved();
+  if (hasPendingLoad_) {
+    hasPendingLoad_ = false;
+    std::string name = pendingLoad_;
+    store_->Commit();  // what this frame wrote is what the new scene reads
+    LoadSceneNow(name);
+  }
+  store_->Commit();
+  for (auto& s : systems_) s->Draw();
+  Input::State& in = Input::state();
+  in.pressed = in.released = in.pause = false;
+}
+
+// ---------------------------------------------------------------- log and dump
+
+void Engine::AddLog(bool error, const std::string& text) {
+  logLines_.push_back({clock_.frame, error, text});
+  if (logLines_.size() > 10000) logLines_.erase(logLines_.begin(), logLines_.begin() + 5000);
+  if (logFile_) {
+    std::fprintf(logFile_, "%s %s\n", error ? "[error]" : "[info]", text.c_str());
+    std::fflush(logFile_);
+  }
+}
+
+json Engine::Dump() {
+  json j = json::object();
+  j["frame"] = clock_.frame;
+  j["time"] = clock_.time;
+  j["timeScale"] = clock_.timeScale;
+  j["scene"] = activeScene_;
+  j["shared"] = Registry::Get().DumpShared();
+  j["settings"] = store_->Dump();
+  json objs = json::array();
+  for (GameObject* o : objectList_) {
+    if (o->removed_) continue;
+    json jo = json::object();
+    jo["name"] = o->name;
+    jo["tag"] = o->tag;
+    jo["active"] = o->activeSelf();
+    jo["parent"] = o->transform().parent() ? o->transform().parent()->gameObject().name : "";
+    Vec3 p = o->transform().position();
+    jo["position"] = json::array({p.x, p.y, p.z});
+    jo["rotation"] = o->transform().rotation();
+    Vec3 s = o->transform().localScale;
+    jo["scale"] = json::array({s.x, s.y, s.z});
+    json comps = json::array();
+    for (auto& c : o->components_) comps.push_back(c->type().dump(*c));
+    jo["components"] = comps;
+    objs.push_back(jo);
+  }
+  j["objects"] = objs;
+  json logs = json::array();
+  for (auto& l : logLines_) logs.push_back({{"frame", l.frame}, {"level", l.error ? "error" : "info"}, {"text", l.text}});
+  j["log"] = logs;
+  for (auto& [k, fn] : dumpSections_) j[k] = fn();
+  return j;
+}
+
+// ---------------------------------------------------------------- facades
+
+GameObject* Scene::FindActive(const std::string& name) {
+  for (GameObject* o : Engine::Current().objects())
+    if (o->name == name && !o->removed() && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) {
+  std::vector<GameObject*> out;
+  for (GameObject* o : Engine::Current().tagged(tag))
+    if (!o->removed() && o->activeInHierarchy()) out.push_back(o);
+  return out;
+}
+
+const std::vector<GameObject*>& Scene::Objects() { return Engine::Current().objects(); }
+
+Component* detail::FindComponentOf(bool (*match)(Component*)) {
+  for (GameObject* o : Engine::Current().objects()) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    for (auto& c : o->components())
+      if (match(c.get())) return c.get();
+  }
+  return nullptr;
+}
+
+GameObject* Scene::Instantiate(const TemplateRef& tmpl, Vec3 position, float rotation) {
+  Engine& e = Engine::Current();
+  BuiltTree tree = e.assets().BuildTemplate(tmpl.path);
+  GameObject* root = tree.roots.at(0);
+  root->transform().localPosition = position;
+  root->transform().localRotation = rotation;
+  e.Adopt(tree.order, std::move(tree.owned));
+  return root;
+}
+
+GameObject* Scene::Instantiate(const TemplateRef& tmpl, Transform* parent) {
+  Engine& e = Engine::Current();
+  BuiltTree tree = e.assets().BuildTemplate(tmpl.path);
+  GameObject* root = tree.roots.at(0);
+  if (parent) root->transform().SetParent(parent, false);
+  e.Adopt(tree.order, std::move(tree.owned));
+  return root;
+}
+
+GameObject* Scene::Create(const std::string& name, Transform* parent) {
+  return Engine::Current().CreateObject(name, parent);
+}
+
+void Scene::Remove(GameObject* obj, float delaySeconds) { Engine::Current().RemoveObject(obj, delaySeconds); }
+void Scene::Load(const std::string& name) { Engine::Current().RequestLoad(name); }
+const std::string& Scene::ActiveName() { return Engine::Current().activeScene(); }
+
+void StartRoutine(Behaviour& owner, Routine routine) { Engine::Current().StartRoutine(owner, std::move(routine)); }
+
+bool CallOperation(GameObject& obj, const std::string& op) {
+  for (size_t i = 0; i < obj.components().size(); ++i) {
+    Component* c = obj.components()[i].get();
+    if (const OpInfo* o = c->type().op(op)) {
+      o->call(*c);
+      return true;
+    }
+  }
+  return false;
+}
+
+float Time::deltaTime() { return Engine::Current().clock().deltaTime; }
+float Time::time() { return static_cast<float>(Engine::Current().clock().time); }
+float Time::unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
+float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().unscaledTime); }
+float Time::timeScale() { return Engine::Current().clock().timeScale; }
+void Time::setTimeScale(float scale) { Engine::Current().clock().timeScale = scale < 0 ? 0 : scale; }
+long long Time::frameCount() { return Engine::Current().clock().frame; }
+
+void Log::Info(const std::string& line) {
+  std::fprintf(stderr, "[info] %s\n", line.c_str());
+  if (Engine::HasCurrent()) Engine::Current().AddLog(false, line);
+}
+void Log::Error(const std::string& line) {
+  std::fprintf(stderr, "[error] %s\n", line.c_str());
+  if (Engine::HasCurrent()) Engine::Current().AddLog(true, line);
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+  auto& g = Engine::Current().rng();
+  double u = static_cast<double>(g()) / static_cast<double>(std::mt19937::max());
+  return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * u);
+}
+int Random::Range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  auto& g = Engine::Current().rng();
+  return minInclusive + static_cast<int>(g() % static_cast<unsigned>(maxExclusive - minInclusive));
+}
+void Random::Seed(unsigned seed) { Engine::Current().rng().seed(seed); }
+
+Vec2 Input::pointerPosition() { return state().pointer; }
+bool Input::pointerHeld() { return state().held; }
+bool Input::pointerPressedThisFrame() { return state().pressed; }
+bool Input::pointerReleasedThisFrame() { return state().released; }
+Vec2 Input::moveAxes() { return state().axes; }
+bool Input::pausePressedThisFrame() { return state().pause; }
+Input::State& Input::state() {
+  static State s;
+  return s;
+}
+
+}  // namespace fh

@@ -1,0 +1,304 @@
+#include "engine/data/AssetLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Scene.h"
+
+namespace fh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ids of the objects of one file (a scene, or one template copy).
+struct Scope {
+  std::map<std::string, std::vector<GameObject*>> ids;
+};
+
+struct PendingFields {
+  Component* component;
+  const json* data;
+  Scope* scope;
+  std::string file;
+  std::string objectPath;
+};
+
+std::string PathOf(GameObject* o) {
+  std::string p = o->name;
+  for (Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+  return p;
+}
+
+}  // namespace
+
+class FileLoadContext : public LoadContext {
+ public:
+  FileLoadContext(AssetLoader& loader, std::string file) : loader_(loader), file_(std::move(file)) {}
+  std::string objectPath, field;
+  Scope* scope = nullptr;
+
+  GameObject* object(const std::string& id) override {
+    if (!scope) fail("object references are not allowed here");
+    auto it = scope->ids.find(id);
+    if (it == scope->ids.end()) fail("no object with id '" + id + "' in this file");
+    if (it->second.size() > 1)
+      fail("reference '" + id + "' is ambiguous: " + std::to_string(it->second.size()) +
+           " objects have that id (give them distinct \"id\"s)");
+    return it->second.front();
+  }
+  std::string asset(const std::string& path) override {
+    std::string full = loader_.Resolve(path);
+    if (full.empty()) fail("asset '" + path + "' not found");
+    return full;
+  }
+  void checkTemplate(const std::string& path) override {
+    try {
+      loader_.CheckTemplate(path);
+    } catch (const DataError& e) {
+      fail(std::string("template '") + path + "' is broken: " + e.what());
+    }
+  }
+  [[noreturn]] void fail(const std::string& message) override {
+    std::string where = file_;
+    if (!objectPath.empty()) where += ": object '" + objectPath + "'";
+    if (!field.empty()) where += ": field '" + field + "'";
+    throw DataError(where + ": " + message);
+  }
+  const std::string& file() const { return file_; }
+
+ private:
+  AssetLoader& loader_;
+  std::string file_;
+};
+
+namespace {
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(AssetLoader& loader) : loader_(loader) {}
+
+  BuiltTree tree;
+
+  // Builds one OBJECT (plain or template instance) under parent.
+  GameObject* BuildObject(const json& j, Transform* parent, Scope& scope, const std::string& file, int depth) {
+    FileLoadContext ctx(loader_, file);
+    if (depth > 32) ctx.fail("objects nested too deeply (a template that contains itself?)");
+    if (!j.is_object()) ctx.fail("expected an object description {...}");
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    ctx.objectPath = parent ? PathOf(&parent->gameObject()) + "/" + name : name;
+
+    GameObject* obj = nullptr;
+    if (j.contains("template")) {
+      if (!j["template"].is_string()) ctx.fail("\"template\" must be a path string");
+      std::string tfile = AssetLoader::TemplateFile(j["template"].get<std::string>());
+      const json& tj = JsonOrFail(tfile, ctx);
+      auto inner = std::make_unique<Scope>();
+      obj = BuildObject(tj, parent, *inner, tfile, depth + 1);
+      scopes_.push_back(std::move(inner));
+      for (auto& [key, value] : j.items()) {
+        if (key == "template" || key == "id") continue;
+        if (key == "components" || key == "children") ctx.fail("a template instance cannot add \"" + key + "\"; use \"override\"");
+        if (key == "override") continue;
+        ApplyCommon(obj, key, value, ctx);
+      }
+      if (j.contains("override")) {
+        const json& ov = j["override"];
+        if (!ov.is_object()) ctx.fail("\"override\" must map component types to field values");
+        for (auto& [typeName, fields] : ov.items()) {
+          Component* target = nullptr;
+          for (auto& c : obj->components())
+            if (c->type().name == typeName) { target = c.get(); break; }
+          if (!target) ctx.fail("override for '" + typeName + "', which the template's root does not carry");
+          if (!fields.is_object()) ctx.fail("override of '" + typeName + "' must be an object of fields");
+          pending_.push_back({target, &fields, &scope, file, ctx.objectPath});
+        }
+      }
+    } else {
+      auto owned = std::make_unique<GameObject>();
+      obj = owned.get();
+      tree.owned.push_back(std::move(owned));
+      tree.order.push_back(obj);
+      obj->name = name;
+      if (parent) obj->transform().SetParent(parent, false);
+      for (auto& [key, value] : j.items()) {
+        if (key == "components" || key == "children" || key == "id") continue;
+        ApplyCommon(obj, key, value, ctx);
+      }
+      if (j.contains("components")) {
+        const json& comps = j["components"];
+        if (!comps.is_array()) ctx.fail("\"components\" must be a list");
+        for (auto& cj : comps) {
+          if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.fail("each component needs a \"type\" string");
+          std::string type = cj["type"].get<std::string>();
+          const TypeInfo* ti = Registry::Get().find(type);
+          if (!ti || !ti->create) ctx.fail("unknown component type '" + type + "'");
+          Component* c = obj->AddComponent(*ti);
+          pending_.push_back({c, &cj, &scope, file, ctx.objectPath});
+        }
+      }
+      if (j.contains("children")) {
+        const json& ch = j["children"];
+        if (!ch.is_array()) ctx.fail("\"children\" must be a list");
+        for (auto& cj : ch) BuildObject(cj, &obj->transform(), scope, file, depth + 1);
+      }
+    }
+    std::string id = name;
+    if (j.contains("id")) {
+      if (!j["id"].is_string()) ctx.fail("\"id\" must be a string");
+      id = j["id"].get<std::string>();
+    }
+    if (!id.empty()) scope.ids[id].push_back(obj);
+    return obj;
+  }
+
+  void LoadFields() {
+    for (auto& p : pending_) {
+      FileLoadContext ctx(loader_, p.file);
+      ctx.objectPath = p.objectPath;
+      ctx.scope = p.scope;
+      const TypeInfo& ti = p.component->type();
+      for (auto& [key, value] : p.data->items()) {
+        if (key == "type") continue;
+        ctx.field = ti.name + "." + key;
+        const FieldInfo* f = ti.field(key);
+        if (!f || !f->load) ctx.fail("unknown field of " + ti.name);
+        f->load(*p.component, value, ctx);
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<Scope>> scopes_;
+
+ private:
+  const json& JsonOrFail(const std::string& file, FileLoadContext& ctx) {
+    if (loader_.Resolve(file).empty()) ctx.fail("template file '" + file + "' not found");
+    return loader_.Json(file);
+  }
+
+  static void ApplyCommon(GameObject* obj, const std::string& key, const json& v, FileLoadContext& ctx) {
+    ctx.field = key;
+    if (key == "name") {
+      if (!v.is_string()) ctx.fail("expected a string");
+      obj->name = v.get<std::string>();
+    } else if (key == "tag") {
+      if (!v.is_string()) ctx.fail("expected a string");
+      obj->tag = v.get<std::string>();
+    } else if (key == "active") {
+      if (!v.is_boolean()) ctx.fail("expected true or false");
+      obj->SetActive(v.get<bool>());
+    } else if (key == "position") {
+      FieldTraits<Vec3>::load(obj->transform().localPosition, v, ctx);
+    } else if (key == "rotation") {
+      if (!v.is_number()) ctx.fail("expected degrees");
+      obj->transform().localRotation = v.get<float>();
+    } else if (key == "scale") {
+      Vec3 s{1, 1, 1};
+      if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        s = Vec3(v[0].get<float>(), v[1].get<float>(), 1);
+      } else {
+        FieldTraits<Vec3>::load(s, v, ctx);
+      }
+      obj->transform().localScale = s;
+    } else {
+      ctx.fail("unknown key (expected name, id, tag, active, position, rotation, scale, components, children, template, override)");
+    }
+    ctx.field.clear();
+  }
+
+  AssetLoader& loader_;
+  std::vector<PendingFields> pending_;
+};
+
+}  // namespace
+
+AssetLoader::AssetLoader(std::string builtinDir, std::string overlayDir)
+    : builtin_(std::move(builtinDir)), overlay_(std::move(overlayDir)) {}
+
+std::string AssetLoader::Resolve(const std::string& rel) const {
+  fs::path p(rel);
+  if (rel.empty() || p.is_absolute()) return "";
+  for (auto& part : p)
+    if (part == "..") return "";  // assets stay inside their folders
+  std::error_code ec;
+  if (!overlay_.empty()) {
+    fs::path o = fs::path(overlay_) / p;
+    if (fs::is_regular_file(o, ec)) return o.string();
+  }
+  fs::path b = fs::path(builtin_) / p;
+  if (fs::is_regular_file(b, ec)) return b.string();
+  return "";
+}
+
+const json& AssetLoader::Json(const std::string& rel) {
+  auto it = cache_.find(rel);
+  if (it != cache_.end()) return it->second;
+  std::string full = Resolve(rel);
+  if (full.empty()) throw DataError(rel + ": file not found");
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw DataError(rel + ": cannot read the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json j;
+  try {
+    j = json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    throw DataError(rel + ": bad JSON: " + e.what());
+  }
+  return cache_.emplace(rel, std::move(j)).first->second;
+}
+
+std::string AssetLoader::TemplateFile(const std::string& path) {
+  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) return path;
+  return path + ".json";
+}
+
+BuiltTree AssetLoader::BuildScene(const std::string& name) {
+  std::string file = "scenes/" + name + ".json";
+  const json& j = Json(file);
+  FileLoadContext ctx(*this, file);
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+    ctx.fail("a scene file is {\"objects\": [...]}");
+  TreeBuilder b(*this);
+  Scope scope;
+  for (auto& oj : j["objects"]) b.tree.roots.push_back(b.BuildObject(oj, nullptr, scope, file, 0));
+  b.LoadFields();
+  return std::move(b.tree);
+}
+
+BuiltTree AssetLoader::BuildTemplate(const std::string& path) {
+  std::string file = TemplateFile(path);
+  const json& j = Json(file);
+  TreeBuilder b(*this);
+  Scope scope;
+  b.tree.roots.push_back(b.BuildObject(j, nullptr, scope, file, 0));
+  b.LoadFields();
+  return std::move(b.tree);
+}
+
+void AssetLoader::CheckTemplate(const std::string& path) {
+  std::string file = TemplateFile(path);
+  if (checked_.count(file) || checking_.count(file)) return;
+  checking_.insert(file);
+  try {
+    BuiltTree t = BuildTemplate(path);  // built and thrown away
+  } catch (...) {
+    checking_.erase(file);
+    throw;
+  }
+  checking_.erase(file);
+  checked_.insert(file);
+}
+
+void FieldTraits<TemplateRef>::load(TemplateRef& v, const json& j, LoadContext& ctx) {
+  if (j.is_null()) { v.path.clear(); return; }
+  if (!j.is_string()) ctx.fail("expected a template path");
+  v.path = j.get<std::string>();
+  if (v.path.empty()) return;
+  ctx.asset(AssetLoader::TemplateFile(v.path));
+  ctx.checkTemplate(v.path);
+}
+
+}  // namespace fh

@@ -1,0 +1,67 @@
+#pragma once
+// Scene and template files (JSON) and the other assets under assets/.
+//
+// A scene file:   {"objects": [OBJECT, ...]}
+// A template file: OBJECT
+// OBJECT:
+//   {"name": "Hero", "id": "hero" (optional; defaults to the name),
+//    "tag": "Player", "active": true,
+//    "position": [x, y, z], "rotation": degrees, "scale": [x, y, z],
+//    "components": [{"type": "PlayerScript", "speed": 5, "gunHolder": "hand"}, ...],
+//    "children": [OBJECT, ...]}
+// or an instance of a template inside a scene or another template:
+//   {"template": "templates/hero_warrior", "name": ..., "id": ..., "tag": ...,
+//    "active": ..., "position": ..., "rotation": ..., "scale": ...}
+//
+// Object references are ids within the same file (a template copy has its
+// own ids, so references inside a template point to the copy's objects).
+// Asset references are paths relative to assets/ ("templates/orb",
+// "sounds/hit.wav"). A folder given with --assets is laid over the built-in
+// assets: a file there replaces the built-in file of the same path.
+//
+// Every error is a DataError naming the file, the object and the field.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Registry.h"
+
+namespace fh {
+
+struct BuiltTree {
+  std::vector<std::unique_ptr<GameObject>> owned;
+  std::vector<GameObject*> order;  // creation order, parents before children
+  std::vector<GameObject*> roots;
+};
+
+class AssetLoader {
+ public:
+  AssetLoader(std::string builtinDir, std::string overlayDir);
+
+  // Full path of an asset, looking in the overlay first; empty when missing.
+  std::string Resolve(const std::string& rel) const;
+  bool Exists(const std::string& rel) const { return !Resolve(rel).empty(); }
+  // Parsed JSON of an asset, cached. Throws DataError for missing or bad files.
+  const json& Json(const std::string& rel);
+
+  // Builds (and fully checks) the objects of "scenes/<name>.json".
+  BuiltTree BuildScene(const std::string& name);
+  // Builds a copy of a template ("templates/orb" or "templates/orb.json").
+  BuiltTree BuildTemplate(const std::string& path);
+  // Checks a template (and the templates it names) once; throws DataError.
+  void CheckTemplate(const std::string& path);
+  static std::string TemplateFile(const std::string& path);
+
+  const std::string& builtinDir() const { return builtin_; }
+
+ private:
+  friend class FileLoadContext;
+  std::string builtin_, overlay_;
+  std::map<std::string, json> cache_;
+  std::set<std::string> checked_;
+  std::set<std::string> checking_;
+};
+
+}  // namespace fh
