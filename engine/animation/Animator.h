@@ -2,24 +2,36 @@
 // Animation controllers (JSON assets under assets/animations/) and clips.
 // Animations advance in scaled game time after the frame ticks; at a time
 // scale of 0 they stand still. Clip events call operations of behaviours on
-// the animator's own object by name.
+// the animator's own object by name. Asset formats: AnimAssets.h.
+//
+// One animator update (AnimationSystem, after the frame ticks, dt > 0):
+//   1. the first transition that holds fires (see AnimAssets.h) and
+//      consumes the triggers it tested; the new state starts at time 0;
+//   2. the state's time advances by dt x the state's speed;
+//   3. the clip's pose at the new time is applied (sprites, curves);
+//   4. events whose time was passed fire, in time order.
+// The first update (also at dt 0) shows the entry state's pose at time 0.
+// Triggers stay set until a transition consumes them or ResetTrigger.
+// Parameters not declared by the controller are created when first set, so
+// game code may set parameters a controller does not use.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Engine.h"
+#include "engine/animation/AnimAssets.h"
 
 namespace fh {
-
-struct AnimClip;        // loaded clip (engine-internal)
-struct AnimController;  // loaded controller (engine-internal)
 
 // A reference to a clip asset, e.g. "animations/enemy_death.clip.json".
 struct ClipRef {
   std::string path;
   std::shared_ptr<const AnimClip> clip;
   float length() const;  // seconds; 0 when empty
+  bool empty() const { return !clip; }
 };
 
 class Animator : public Component {
@@ -30,13 +42,94 @@ class Animator : public Component {
   void ResetTrigger(const std::string& name);
   float GetFloat(const std::string& name) const;
   bool GetBool(const std::string& name) const;
+  bool IsTriggerSet(const std::string& name) const;
   // Name of the current state, and how often each trigger was set (dump, tests).
   std::string currentState() const;
   int triggerCount(const std::string& name) const;
+  // Seconds the current state has played (not wrapped by looping).
+  double stateTime() const { return stateTime_; }
+  // Length of the current state's clip; 0 without one.
+  float currentClipLength() const;
+
+  // Loads a controller asset at once (DataError on a bad file) and starts
+  // at its entry state on the next update.
+  void SetController(const std::string& path);
+  void SetController(std::shared_ptr<const AnimController> controller);
+  const AnimController* controller() const { return controller_.get(); }
+  // Jumps to a state at time 0 (false when there is none by that name).
+  bool Play(const std::string& state);
+
+  // Advances by dt seconds of game time (AnimationSystem calls it; tests may).
+  void Update(float dt);
 
   static void Describe(TypeBuilder<Animator>& t);
   std::string controllerPath;  // scene data: "animations/hero_warrior.controller.json"
+
+  void OnAttach() override;
+  void OnDetach() override;
+  void OnActiveChanged(bool active) override;
+
+ private:
+  struct Param {
+    std::string name;
+    AnimParamType type = AnimParamType::Float;
+    float f = 0;
+    bool b = false;
+    bool trigger = false;  // set, not yet consumed
+    int count = 0;         // how often SetTrigger was called
+  };
+  Param* find(const std::string& name);
+  const Param* find(const std::string& name) const;
+  Param& findOrAdd(const std::string& name, AnimParamType type);
+  void ResetParameters();
+  void EnsureController();
+  void Enter(int state);
+  bool Holds(const AnimCondition& c) const;
+  const AnimTransition* FindTransition() const;
+  void ApplyPose(const AnimClip& clip, double clipTime);
+  GameObject* Target(const std::string& path);
+  void FireEvents(const AnimClip& clip, double from, double to);
+  json DumpParameters() const;
+  json DumpTriggers() const;
+
+  std::shared_ptr<const AnimController> controller_;
+  std::string loadedPath_;
+  std::vector<Param> params_;
+  int state_ = -1;
+  double stateTime_ = 0;
+  bool started_ = false;
+  std::vector<std::string> warnedOps_;
+  bool registered_ = false;
 };
+
+// Runs every animator after the frame ticks, and caches parsed assets.
+class AnimationSystem : public System {
+ public:
+  explicit AnimationSystem(Engine& engine) : engine_(engine) {}
+  void AfterFrameTicks(float dt) override;
+
+  void Add(Animator* a);
+  void Remove(Animator* a);
+  size_t count() const;
+
+  // Cached loads of asset files; DataError on a bad or missing file.
+  std::shared_ptr<const AnimClip> LoadClip(const std::string& path);
+  std::shared_ptr<const AnimController> LoadController(const std::string& path);
+
+  // The current engine's animation service, or null.
+  static AnimationSystem* Current();
+
+ private:
+  Engine& engine_;
+  std::vector<Animator*> animators_;  // null entries are compacted after each update
+  bool updating_ = false;
+  std::map<std::string, std::shared_ptr<const AnimClip>> clips_;
+  std::map<std::string, std::shared_ptr<const AnimController>> controllers_;
+};
+
+// Cached when an engine is current, else read directly.
+std::shared_ptr<const AnimClip> LoadClipAsset(const std::string& path);
+std::shared_ptr<const AnimController> LoadControllerAsset(const std::string& path);
 
 template <>
 struct FieldTraits<ClipRef> {

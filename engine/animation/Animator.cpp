@@ -1,0 +1,495 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+namespace fh {
+
+namespace {
+
+// Index of the last key at or before t (0 when t lies before the first).
+size_t StepIndex(const std::vector<float>& times, double t) {
+  auto it = std::upper_bound(times.begin(), times.end(), t, [](double v, float k) { return v < double(k); });
+  return it == times.begin() ? 0 : size_t(it - times.begin()) - 1;
+}
+
+std::array<float, 4> Sample(const AnimTrack& track, double t) {
+  const auto& times = track.times;
+  if (t <= times.front()) return track.values.front();
+  if (t >= times.back()) return track.values.back();
+  size_t i = StepIndex(times, t);
+  float t0 = times[i], t1 = times[i + 1];
+  if (t1 <= t0) return track.values[i + 1];
+  float u = float((t - t0) / (t1 - t0));
+  std::array<float, 4> out;
+  for (int k = 0; k < 4; ++k) out[k] = Lerp(track.values[i][k], track.values[i + 1][k], u);
+  return out;
+}
+
+double ClipTime(const AnimClip& clip, double t) {
+  if (clip.length <= 0) return 0;
+  if (clip.loop) return std::fmod(t, double(clip.length));
+  return std::min(t, double(clip.length));
+}
+
+}  // namespace
+
+// ---- ClipRef ----
+
+float ClipRef::length() const { return clip ? clip->length : 0.0f; }
+
+void FieldTraits<ClipRef>::load(ClipRef& v, const json& j, LoadContext& ctx) {
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    v = ClipRef{};
+    return;
+  }
+  if (!j.is_string()) ctx.fail("expected a clip path (\"animations/<name>.clip.json\")");
+  std::string path = j.get<std::string>();
+  std::string file = ctx.asset(path);
+  try {
+    v.clip = LoadClipAsset(file);
+  } catch (const DataError& e) {
+    ctx.fail(e.what());
+  }
+  v.path = path;
+}
+
+// ---- asset loading ----
+
+AnimationSystem* AnimationSystem::Current() {
+  return Engine::HasCurrent() ? Engine::Current().GetSystem<AnimationSystem>() : nullptr;
+}
+
+std::shared_ptr<const AnimClip> AnimationSystem::LoadClip(const std::string& path) {
+  auto it = clips_.find(path);
+  if (it != clips_.end()) return it->second;
+  auto clip = ReadClipFile(path);
+  clips_[path] = clip;
+  return clip;
+}
+
+std::shared_ptr<const AnimController> AnimationSystem::LoadController(const std::string& path) {
+  auto it = controllers_.find(path);
+  if (it != controllers_.end()) return it->second;
+  auto c = ReadControllerFile(path, [this](const std::string& p) { return LoadClip(p); });
+  controllers_[path] = c;
+  return c;
+}
+
+std::shared_ptr<const AnimClip> LoadClipAsset(const std::string& path) {
+  if (auto* sys = AnimationSystem::Current()) return sys->LoadClip(path);
+  return ReadClipFile(path);
+}
+
+std::shared_ptr<const AnimController> LoadControllerAsset(const std::string& path) {
+  if (auto* sys = AnimationSystem::Current()) return sys->LoadController(path);
+  return ReadControllerFile(path, nullptr);
+}
+
+// ---- the service ----
+
+void AnimationSystem::Add(Animator* a) {
+  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+}
+
+void AnimationSystem::Remove(Animator* a) {
+  auto it = std::find(animators_.begin(), animators_.end(), a);
+  if (it == animators_.end()) return;
+  if (updating_) *it = nullptr;
+  else animators_.erase(it);
+}
+
+size_t AnimationSystem::count() const {
+  return size_t(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a != nullptr; }));
+}
+
+void AnimationSystem::AfterFrameTicks(float dt) {
+  updating_ = true;
+  // Animators added by events during this pass wait for the next frame.
+  size_t n = animators_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Animator* a = animators_[i];
+    if (!a || !a->gameObject().activeInHierarchy()) continue;
+    a->Update(dt);
+  }
+  updating_ = false;
+  animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+}
+
+FH_REGISTER_SYSTEM(AnimationSystem, 400)
+
+// ---- Animator ----
+
+Animator::Param* Animator::find(const std::string& name) {
+  for (auto& p : params_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+const Animator::Param* Animator::find(const std::string& name) const {
+  for (auto& p : params_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+Animator::Param& Animator::findOrAdd(const std::string& name, AnimParamType type) {
+  if (Param* p = find(name)) return *p;
+  Param p;
+  p.name = name;
+  p.type = type;
+  params_.push_back(p);
+  return params_.back();
+}
+
+void Animator::SetFloat(const std::string& name, float v) { findOrAdd(name, AnimParamType::Float).f = v; }
+void Animator::SetBool(const std::string& name, bool v) { findOrAdd(name, AnimParamType::Bool).b = v; }
+
+void Animator::SetTrigger(const std::string& name) {
+  Param& p = findOrAdd(name, AnimParamType::Trigger);
+  p.trigger = true;
+  ++p.count;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  if (Param* p = find(name)) p->trigger = false;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+  const Param* p = find(name);
+  return p ? p->f : 0.0f;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  const Param* p = find(name);
+  return p && p->b;
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const {
+  const Param* p = find(name);
+  return p && p->trigger;
+}
+
+int Animator::triggerCount(const std::string& name) const {
+  const Param* p = find(name);
+  return p ? p->count : 0;
+}
+
+std::string Animator::currentState() const {
+  if (!controller_ || state_ < 0) return controller_ ? controller_->states[controller_->entry].name : "";
+  return controller_->states[state_].name;
+}
+
+float Animator::currentClipLength() const {
+  if (!controller_ || state_ < 0) return 0;
+  auto& clip = controller_->states[state_].clip;
+  return clip ? clip->length : 0.0f;
+}
+
+void Animator::SetController(const std::string& path) {
+  auto c = LoadControllerAsset(path);
+  controllerPath = path;
+  loadedPath_ = path;
+  SetController(std::move(c));
+}
+
+void Animator::SetController(std::shared_ptr<const AnimController> controller) {
+  controller_ = std::move(controller);
+  loadedPath_ = controllerPath;
+  ResetParameters();
+  state_ = -1;
+  stateTime_ = 0;
+  started_ = false;
+}
+
+// Declared parameters take their defaults; values set before the controller
+// arrived (of any name) are kept, with the declared type.
+void Animator::ResetParameters() {
+  if (!controller_) return;
+  std::vector<Param> fresh;
+  for (auto& def : controller_->parameters) {
+    Param p;
+    p.name = def.name;
+    p.type = def.type;
+    p.f = def.defaultFloat;
+    p.b = def.defaultBool;
+    if (const Param* old = find(def.name)) {
+      p.f = old->type == AnimParamType::Float ? old->f : p.f;
+      p.b = old->type == AnimParamType::Bool ? old->b : p.b;
+      p.trigger = old->trigger;
+      p.count = old->count;
+    }
+    fresh.push_back(p);
+  }
+  for (auto& old : params_)
+    if (!controller_->parameter(old.name)) fresh.push_back(old);
+  params_ = std::move(fresh);
+}
+
+void Animator::EnsureController() {
+  if (controllerPath == loadedPath_) return;
+  loadedPath_ = controllerPath;
+  if (controllerPath.empty()) {
+    controller_.reset();
+    return;
+  }
+  try {
+    auto c = LoadControllerAsset(controllerPath);
+    SetController(std::move(c));
+  } catch (const DataError& e) {
+    controller_.reset();
+    Log::Error(std::string("Animator on '") + gameObject().name + "': " + e.what());
+  }
+}
+
+bool Animator::Play(const std::string& state) {
+  EnsureController();
+  if (!controller_) return false;
+  int idx = controller_->stateIndex(state);
+  if (idx < 0) return false;
+  started_ = true;
+  Enter(idx);
+  return true;
+}
+
+void Animator::Enter(int state) {
+  state_ = state;
+  stateTime_ = 0;
+}
+
+bool Animator::Holds(const AnimCondition& c) const {
+  const Param* p = find(c.param);
+  float f = p ? p->f : 0.0f;
+  bool b = p && p->b;
+  switch (c.op) {
+    case AnimCondOp::Greater: return f > c.value;
+    case AnimCondOp::Less: return f < c.value;
+    case AnimCondOp::Equals: return f == c.value;
+    case AnimCondOp::NotEqual: return f != c.value;
+    case AnimCondOp::True: return b;
+    case AnimCondOp::False: return !b;
+    case AnimCondOp::Trigger: return p && p->trigger;
+  }
+  return false;
+}
+
+const AnimTransition* Animator::FindTransition() const {
+  float len = currentClipLength();
+  auto ready = [&](const AnimTransition& tr) {
+    if (tr.hasExitTime && len > 0 && stateTime_ < double(tr.exitTime) * double(len)) return false;
+    for (auto& c : tr.conditions)
+      if (!Holds(c)) return false;
+    return true;
+  };
+  for (auto& tr : controller_->transitions)
+    if (tr.from == -1 && (tr.to != state_ || tr.canTransitionToSelf) && ready(tr)) return &tr;
+  for (auto& tr : controller_->transitions)
+    if (tr.from == state_ && ready(tr)) return &tr;
+  return nullptr;
+}
+
+void Animator::Update(float dt) {
+  EnsureController();
+  if (!controller_) return;
+  // Keep the controller alive through events that might replace it.
+  std::shared_ptr<const AnimController> ctrl = controller_;
+  if (!started_) {
+    started_ = true;
+    Enter(ctrl->entry);
+    if (auto& clip = ctrl->states[state_].clip) ApplyPose(*clip, 0);
+  }
+  if (!(dt > 0)) return;
+
+  if (const AnimTransition* tr = FindTransition()) {
+    for (auto& c : tr->conditions)
+      if (c.op == AnimCondOp::Trigger)
+        if (Param* p = find(c.param)) p->trigger = false;
+    Enter(tr->to);
+  }
+
+  const AnimState& st = ctrl->states[state_];
+  double from = stateTime_;
+  stateTime_ += double(dt) * double(st.speed);
+  if (std::shared_ptr<const AnimClip> clip = st.clip) {
+    ApplyPose(*clip, ClipTime(*clip, stateTime_));
+    if (gameObject().activeInHierarchy()) FireEvents(*clip, from, stateTime_);
+  }
+}
+
+GameObject* Animator::Target(const std::string& path) {
+  if (path.empty()) return &gameObject();
+  Transform* t = &transform();
+  size_t start = 0;
+  while (t && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    t = t->Find(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return t ? &t->gameObject() : nullptr;
+}
+
+void Animator::ApplyPose(const AnimClip& clip, double t) {
+  for (auto& track : clip.tracks) {
+    GameObject* obj = Target(track.target);
+    if (!obj || obj->removed()) continue;
+    Transform& tr = obj->transform();
+    switch (track.property) {
+      case AnimProperty::Sprite: {
+        const std::string& sprite = track.sprites[StepIndex(track.times, t)];
+        if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->sprite = sprite;
+        else if (auto* img = obj->GetComponent<Image>()) img->sprite = sprite;
+        break;
+      }
+      case AnimProperty::Position: {
+        auto v = Sample(track, t);
+        tr.localPosition = Vec3(v[0], v[1], track.dims == 3 ? v[2] : tr.localPosition.z);
+        break;
+      }
+      case AnimProperty::Scale: {
+        auto v = Sample(track, t);
+        tr.localScale = Vec3(v[0], v[1], track.dims == 3 ? v[2] : tr.localScale.z);
+        break;
+      }
+      case AnimProperty::Rotation:
+        tr.localRotation = Sample(track, t)[0];
+        break;
+      case AnimProperty::Color: {
+        auto v = Sample(track, t);
+        Color c{v[0], v[1], v[2], v[3]};
+        if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->color = c;
+        if (auto* img = obj->GetComponent<Image>()) img->color = c;
+        if (auto* text = obj->GetComponent<Text>()) text->color = c;
+        break;
+      }
+      case AnimProperty::AnchoredPosition:
+        if (auto* rt = obj->GetComponent<RectTransform>()) {
+          auto v = Sample(track, t);
+          rt->anchoredPosition = Vec2(v[0], v[1]);
+        }
+        break;
+      case AnimProperty::Active: {
+        bool on = track.values[StepIndex(track.times, t)][0] > 0.5f;
+        if (obj->activeSelf() != on) obj->SetActive(on);
+        break;
+      }
+      case AnimProperty::ColliderEnabled: {
+        bool on = track.values[StepIndex(track.times, t)][0] > 0.5f;
+        for (auto& c : obj->components())
+          if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->enabled() != on) col->setEnabled(on);
+        break;
+      }
+    }
+  }
+}
+
+void Animator::FireEvents(const AnimClip& clip, double from, double to) {
+  if (clip.events.empty() || !(to > from)) return;
+  GameObject& obj = gameObject();
+  auto fire = [&](const AnimEvent& ev) {
+    if (!CallOperation(obj, ev.op) &&
+        std::find(warnedOps_.begin(), warnedOps_.end(), ev.op) == warnedOps_.end()) {
+      warnedOps_.push_back(ev.op);
+      Log::Error("Animator on '" + obj.name + "': clip event '" + ev.op + "' of " + clip.path +
+                 " found no component with that operation");
+    }
+    // An event may remove or deactivate the object: stop there.
+    return !obj.removed() && obj.activeInHierarchy();
+  };
+  double len = clip.length;
+  if (clip.loop && len > 0) {
+    long long c0 = (long long)std::floor(from / len), c1 = (long long)std::floor(to / len);
+    c1 = std::min(c1, c0 + 1000);  // a huge step fires at most this many passes
+    for (long long c = c0; c <= c1; ++c)
+      for (auto& ev : clip.events) {
+        double at = double(c) * len + double(ev.t);
+        if (at >= from && at < to && !fire(ev)) return;
+      }
+  } else {
+    for (auto& ev : clip.events) {
+      double at = ev.t;
+      bool passed = (at >= from && at < to) || (at >= len && from < len && to >= len);
+      if (passed && !fire(ev)) return;
+    }
+  }
+}
+
+void Animator::OnAttach() {
+  if (auto* sys = AnimationSystem::Current()) {
+    sys->Add(this);
+    registered_ = true;
+  }
+  EnsureController();
+}
+
+void Animator::OnDetach() {
+  if (registered_)
+    if (auto* sys = AnimationSystem::Current()) sys->Remove(this);
+  registered_ = false;
+}
+
+// Like a freshly enabled animator: back to the entry state (parameters kept).
+void Animator::OnActiveChanged(bool active) {
+  if (active) {
+    started_ = false;
+    state_ = -1;
+    stateTime_ = 0;
+  }
+}
+
+json Animator::DumpParameters() const {
+  json out = json::object();
+  for (auto& p : params_) {
+    switch (p.type) {
+      case AnimParamType::Float: out[p.name] = p.f; break;
+      case AnimParamType::Bool: out[p.name] = p.b; break;
+      case AnimParamType::Trigger: out[p.name] = p.trigger; break;
+    }
+  }
+  return out;
+}
+
+json Animator::DumpTriggers() const {
+  json out = json::object();
+  for (auto& p : params_)
+    if (p.type == AnimParamType::Trigger) out[p.name] = p.count;
+  return out;
+}
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+  t.custom(
+       "controller",
+       [](Animator& a, const json& j, LoadContext& ctx) {
+         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+           a.controllerPath.clear();
+           a.loadedPath_.clear();
+           a.controller_.reset();
+           return;
+         }
+         if (!j.is_string()) ctx.fail("expected a controller path (\"animations/<name>.controller.json\")");
+         std::string path = j.get<std::string>();
+         std::string file = ctx.asset(path);
+         try {
+           a.SetController(LoadControllerAsset(file));
+         } catch (const DataError& e) {
+           ctx.fail(e.what());
+         }
+         a.controllerPath = path;
+         a.loadedPath_ = path;
+       },
+       [](const Animator& a) { return json(a.controllerPath); })
+      .state("state", [](const Animator& a) { return json(a.currentState()); })
+      .state("stateTime", [](const Animator& a) { return json(float(a.stateTime_)); })
+      .state("parameters", [](const Animator& a) { return a.DumpParameters(); })
+      .state("triggers", [](const Animator& a) { return a.DumpTriggers(); });
+}
+
+FH_REGISTER(Animator)
+
+}  // namespace fh
