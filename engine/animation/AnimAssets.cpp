@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/data/AssetLoader.h"
 
 namespace fh {
 
@@ -365,25 +366,25 @@ const AnimParamDef* AnimController::parameter(const std::string& name) const {
 std::string ReadAssetText(const std::string& path) {
   namespace fs = std::filesystem;
   if (path.empty()) throw DataError("empty asset path");
-  std::vector<fs::path> roots;
-  if (Engine::HasCurrent() && !Engine::Current().options().assetsOverlay.empty())
-    roots.push_back(Engine::Current().options().assetsOverlay);
-  roots.push_back(SourceAssets());
-  for (auto& root : roots) {
-    fs::path p = root / path;
+  std::string full;
+  if (Engine::HasCurrent()) {
+    full = Engine::Current().assets().Resolve(path);
+  } else {
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) continue;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    fs::path p = SourceAssets() / path;
+    if (fs::is_regular_file(p, ec)) full = p.string();
   }
-  throw DataError(path + ": no such asset");
+  if (full.empty()) throw DataError(path + ": file not found");
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw DataError(path + ": cannot read the file");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 namespace {
 json ReadJson(const std::string& path) {
+  if (Engine::HasCurrent()) return Engine::Current().assets().Json(path);
   std::string text = ReadAssetText(path);
   try {
     return json::parse(text);

@@ -51,9 +51,9 @@ void FieldTraits<ClipRef>::load(ClipRef& v, const json& j, LoadContext& ctx) {
   }
   if (!j.is_string()) ctx.fail("expected a clip path (\"animations/<name>.clip.json\")");
   std::string path = j.get<std::string>();
-  std::string file = ctx.asset(path);
+  ctx.asset(path);  // fails naming the field when missing
   try {
-    v.clip = LoadClipAsset(file);
+    v.clip = LoadClipAsset(path);
   } catch (const DataError& e) {
     ctx.fail(e.what());
   }
@@ -474,9 +474,9 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
          }
          if (!j.is_string()) ctx.fail("expected a controller path (\"animations/<name>.controller.json\")");
          std::string path = j.get<std::string>();
-         std::string file = ctx.asset(path);
+         ctx.asset(path);  // fails naming the field when missing
          try {
-           a.SetController(LoadControllerAsset(file));
+           a.SetController(LoadControllerAsset(path));
          } catch (const DataError& e) {
            ctx.fail(e.what());
          }
