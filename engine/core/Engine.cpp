@@ -93,7 +93,6 @@ void Engine::Adopt(const std::vector<GameObject*>& objects, std::vector<std::uni
   for (GameObject* o : objects) {
     o->id_ = nextId_++;
     objectList_.push_back(o);
-    if (!o->tag.empty()) byTag_[o->tag].push_back(o);
     for (auto& c : o->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
   }
@@ -134,12 +133,6 @@ void Engine::RemoveObject(GameObject* obj, float delay) {
   }
 }
 
-const std::vector<GameObject*>& Engine::tagged(const std::string& tag) {
-  static const std::vector<GameObject*> none;
-  auto it = byTag_.find(tag);
-  return it == byTag_.end() ? none : it->second;
-}
-
 void Engine::FreeRemoved() {
   if (!anyRemoved_) return;
   anyRemoved_ = false;
@@ -153,7 +146,6 @@ void Engine::FreeRemoved() {
     }
   }
   objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), gone), objectList_.end());
-  for (auto& [tag, list] : byTag_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
   auto deadBehaviour = [](Behaviour* b) { return b->gameObject().removed_; };
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadBehaviour), behaviours_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadBehaviour), pendingStart_.end());
@@ -175,7 +167,6 @@ void Engine::UnloadAll() {
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
-  byTag_.clear();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -368,8 +359,8 @@ GameObject* Scene::FindActive(const std::string& name) {
 
 std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  for (GameObject* o : Engine::Current().tagged(tag))
-    if (!o->removed() && o->activeInHierarchy()) out.push_back(o);
+  for (GameObject* o : Engine::Current().objects())
+    if (o->tag == tag && !o->removed() && o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 

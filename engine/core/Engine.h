@@ -102,7 +102,6 @@ class Engine {
   void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
   const std::string& activeScene() const { return activeScene_; }
   const std::vector<GameObject*>& objects() const { return objectList_; }
-  const std::vector<GameObject*>& tagged(const std::string& tag);
   void StartRoutine(Behaviour& owner, Routine routine);
   size_t routineCount() const { return routines_.size(); }
   // Runs the creation step of behaviours on objects that became active.
@@ -147,7 +146,6 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectList_;  // live objects in listing order
-  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   std::vector<Behaviour*> behaviours_;   // live behaviours in creation order
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> delayed_;     // objects with a delayed removal

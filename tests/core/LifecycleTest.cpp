@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "tests/core/TestSupport.h"
+
+namespace fh {
+
+// Records every hook call in one global journal.
+class Probe : public Behaviour {
+ public:
+  static std::vector<std::string> journal;
+  std::string label = "p";
+  int physicsTicks = 0, frameTicks = 0;
+  void OnCreate() override { journal.push_back(label + ":create"); }
+  void OnStart() override { journal.push_back(label + ":start"); }
+  void OnTick() override { ++frameTicks; journal.push_back(label + ":tick"); }
+  void OnLateTick() override { journal.push_back(label + ":late"); }
+  void OnPhysicsTick() override { ++physicsTicks; journal.push_back(label + ":physics"); }
+  static void Describe(TypeBuilder<Probe>& t) { t.field("label", &Probe::label); }
+};
+std::vector<std::string> Probe::journal;
+FH_REGISTER(Probe)
+
+namespace {
+
+int Count(const std::string& what) {
+  int n = 0;
+  for (auto& s : Probe::journal) n += (s == what);
+  return n;
+}
+
+TEST(Lifecycle, CreateRunsAtOnceStartBeforeFirstTickLateAfterAllTicks) {
+  Engine e(test::HeadlessOptions());
+  Probe::journal.clear();
+  auto* a = Scene::Create("a")->AddComponent<Probe>();
+  a->label = "a";
+  ASSERT_EQ(Probe::journal, std::vector<std::string>{"p:create"});  // label is set after creation
+  auto* b = Scene::Create("b")->AddComponent<Probe>();
+  b->label = "b";
+  Probe::journal.clear();
+  e.RunFrame(0.02f);  // exactly one physics tick
+  std::vector<std::string> want = {"a:start", "b:start", "a:physics", "b:physics",
+                                   "a:tick", "b:tick", "a:late", "b:late"};
+  EXPECT_EQ(Probe::journal, want);
+}
+
+TEST(Lifecycle, PhysicsTicksPerFrameFollowScaledTime) {
+  struct Case { float dt; float scale; int frames; int ticks; };
+  const Case cases[] = {
+      {0.02f, 1, 10, 10},
+      {1.0f / 60, 1, 60, 50},   // 1 s of frames: 50 steps of 0.02 s
+      {0.05f, 1, 4, 10},        // several steps in one frame
+      {1.0f / 60, 0.5f, 60, 25},
+      {1.0f / 60, 0, 60, 0},    // frozen: no physics tick at all
+  };
+  for (const Case& c : cases) {
+    Engine e(test::HeadlessOptions());
+    auto* p = Scene::Create("p")->AddComponent<Probe>();
+    Time::setTimeScale(c.scale);
+    test::Frames(e, c.frames, c.dt);
+    EXPECT_EQ(p->physicsTicks, c.ticks) << "dt " << c.dt << " scale " << c.scale;
+    EXPECT_EQ(p->frameTicks, c.frames) << "frame ticks go on at any time scale";
+  }
+}
+
+TEST(Lifecycle, InactiveParentHidesChildrenAndDefersTheirStart) {
+  Engine e(test::HeadlessOptions());
+  GameObject* parent = Scene::Create("parent");
+  GameObject* child = Scene::Create("child", &parent->transform());
+  parent->SetActive(false);
+  Probe::journal.clear();
+  auto* p = child->AddComponent<Probe>();
+  EXPECT_TRUE(Probe::journal.empty()) << "no creation step while hidden";
+  e.RunFrame(0.02f);
+  EXPECT_EQ(p->frameTicks, 0);
+  EXPECT_EQ(Scene::FindActive("child"), nullptr);
+  parent->SetActive(true);
+  e.RunFrame(0.02f);
+  EXPECT_EQ(p->frameTicks, 1);
+  EXPECT_EQ(Count("p:create"), 1);
+  EXPECT_EQ(Count("p:start"), 1);
+  EXPECT_EQ(Scene::FindActive("child"), child);
+}
+
+TEST(Lifecycle, RemovedObjectGetsNoFurtherTicksAndRefsEmptyAtOnce) {
+  Engine e(test::HeadlessOptions());
+  GameObject* o = Scene::Create("o");
+  GameObject* kid = Scene::Create("kid", &o->transform());
+  auto* p = o->AddComponent<Probe>();
+  Ref<GameObject> ref = o;
+  Ref<Probe> pref = p;
+  Ref<GameObject> kidRef = kid;
+  e.RunFrame(0.02f);
+  Scene::Remove(o);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(pref);
+  EXPECT_FALSE(kidRef) << "children leave with their parent";
+  EXPECT_EQ(Scene::FindActive("o"), nullptr);
+  int ticks = p->frameTicks;  // still readable until the end of the frame
+  e.RunFrame(0.02f);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(Scene::Objects().empty());
+}
+
+TEST(Lifecycle, DelayedRemovalFirstRequestDecides) {
+  Engine e(test::HeadlessOptions());
+  GameObject* a = Scene::Create("a");
+  GameObject* b = Scene::Create("b");
+  Ref<GameObject> ra = a, rb = b;
+  Scene::Remove(a, 0.5f);
+  Scene::Remove(a, 0.1f);   // ignored: the first request decides
+  Scene::Remove(a);         // ignored too
+  Scene::Remove(b, 0.2f);
+  test::Frames(e, 6, 0.05f);  // 0.3 s
+  EXPECT_TRUE(ra);
+  EXPECT_FALSE(rb);
+  test::Frames(e, 4, 0.05f);  // 0.5 s
+  EXPECT_FALSE(ra);
+}
+
+TEST(Lifecycle, DelayedRemovalWaitsInGameTime) {
+  Engine e(test::HeadlessOptions());
+  Ref<GameObject> r = Scene::Create("a");
+  Scene::Remove(r.get(), 0.1f);
+  Time::setTimeScale(0);
+  test::Frames(e, 30, 0.05f);
+  EXPECT_TRUE(r) << "frozen time holds a delayed removal";
+  Time::setTimeScale(1);
+  test::Frames(e, 3, 0.05f);
+  EXPECT_FALSE(r);
+}
+
+TEST(Lookups, TagListingIsCreationOrderAndSkipsInactiveAndRemoved) {
+  Engine e(test::HeadlessOptions());
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* o = Scene::Create("e" + std::to_string(i));
+    o->tag = i == 2 ? "other" : "enemy";
+    made.push_back(o);
+  }
+  made[3]->SetActive(false);
+  Scene::Remove(made[0]);
+  std::vector<GameObject*> want = {made[1], made[4]};
+  EXPECT_EQ(Scene::FindAllWithTag("enemy"), want);
+  EXPECT_EQ(Scene::FindActive("e3"), nullptr);
+  EXPECT_EQ(Scene::FindActive("e4"), made[4]);
+  EXPECT_EQ(Scene::FindObjectOf<Probe>(), nullptr);
+  auto* p = made[4]->AddComponent<Probe>();
+  EXPECT_EQ(Scene::FindObjectOf<Probe>(), p);
+}
+
+}  // namespace
+}  // namespace fh
