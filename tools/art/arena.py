@@ -28,9 +28,9 @@ def periodic_noise(seed, size=32, cells=8):
     return out
 
 
-STONE = hexc("8c92a4")
-STONE_L = hexc("a2a8b8")
-MORTAR = hexc("5e6274")
+STONE = hexc("5c6278")
+STONE_L = hexc("686f86")
+MORTAR = hexc("4a4f63")
 GRASS = hexc("5fae4a")
 
 
@@ -57,17 +57,17 @@ def stone_floor(seed, cracks):
             v = n[y][x] * 0.6 + n2[y][x] * 0.4 + tone[(row, col)]
             base = mix(STONE, STONE_L, max(0.0, min(1.0, v)))
             if ly == 1 or lx == 1:
-                base = lighten(base, 0.12)
+                base = lighten(base, 0.06)
             elif ly == 15 or lx == 15:
-                base = darken(base, 0.1)
+                base = darken(base, 0.06)
             c.set(x, y, base)
     if cracks:
         for (x0, y0, x1, y1, x2, y2) in ((4, 20, 7, 24, 6, 28), (21, 5, 25, 8, 28, 7)):
-            c.fill(line(x0, y0, x1, y1, 1), darken(STONE, 0.35))
-            c.fill(line(x1, y1, x2, y2, 1), darken(STONE, 0.35))
+            c.fill(line(x0, y0, x1, y1, 1), darken(STONE, 0.25))
+            c.fill(line(x1, y1, x2, y2, 1), darken(STONE, 0.25))
         # moss in a mortar corner
         for (x, y) in ((8, 16), (9, 16), (8, 17), (7, 15), (24, 0), (25, 0), (24, 31)):
-            c.set(x % 32, y % 32, hexc("5f9a4a"))
+            c.set(x % 32, y % 32, hexc("4a7a42"))
     return c, (0.5, 0.5)
 
 
@@ -76,7 +76,7 @@ def grass_floor(seed, flowers):
     n = periodic_noise(seed)
     n2 = periodic_noise(seed + 1, cells=16)
     rng = random.Random(seed + 2)
-    dark, light = hexc("4f9a40"), hexc("72c052")
+    dark, light = hexc("3f7a3a"), hexc("52904a")
     for y in range(32):
         for x in range(32):
             v = n[y][x] * 0.7 + n2[y][x] * 0.3
@@ -84,8 +84,8 @@ def grass_floor(seed, flowers):
     # blades: short dark-light strokes, wrapped around the tile edges
     for k in range(26):
         x, y = int(rng.random() * 32), int(rng.random() * 32)
-        c.set(x, y, hexc("3f7f36"))
-        c.set(x, (y - 1) % 32, hexc("86d060"))
+        c.set(x, y, hexc("356a32"))
+        c.set(x, (y - 1) % 32, hexc("64a456"))
     if flowers:
         for k in range(5):
             x, y = int(rng.random() * 30) + 1, int(rng.random() * 30) + 1

@@ -41,7 +41,8 @@ def demon(stage, bob=0, legs=(0, 0, 0, 0), front=(80, 62), back=(16, 60), mouth=
             c.fill(rect(x + 1 + k * 5, 87 - lift, 3, 2), BONE)
     bx = 48 + lean
     by = 56 + bob
-    # back fist
+    # back arm and fist
+    c.part(line(bx - 14, by - 10, back[0], back[1] + bob, 11), darken(skin, 0.2))
     c.part(circle(back[0], back[1] + bob, 8.5), darken(skin, 0.2))
     if st["spikes"]:
         for k in range(5):
@@ -87,7 +88,8 @@ def demon(stage, bob=0, legs=(0, 0, 0, 0), front=(80, 62), back=(16, 60), mouth=
     c.part(jaw, darken(skin, 0.1))
     for k in range(3):
         c.fill(poly([(hx + 1 + k * 5, hy + 5 + mouth), (hx + 4 + k * 5, hy + 5 + mouth), (hx + 2.5 + k * 5, hy + 9 + mouth)]), BONE)
-    # front fist
+    # front arm and fist
+    c.part(line(bx + 12, by - 8, front[0], front[1] + bob, 11), skin, shadow_depth=2)
     c.part(circle(front[0], front[1] + bob, 9), skin, shadow_depth=2)
     c.fill(rect(int(front[0]) - 4, int(front[1] + bob) - 5, 6, 2), lighten(skin, 0.35))
     for k in range(3):

@@ -88,7 +88,9 @@ def warrior(pose):
     c.fill(rect(15, 20 + bob, 2, 4), lighten(steel, 0.5))
     hands(c, pose, steel, "front")
     # helmet: rounded dome with a visor slit and a red plume
-    c.part(poly([(9, 4 + bob), (13, 0 + bob), (17, 2 + bob), (12, 6 + bob)]), hexc("e0424a"))
+    c.part(poly([(6, 8 + bob), (8, 2 + bob), (13, 0 + bob), (18, 1 + bob), (18, 4 + bob),
+                 (12, 4 + bob), (9, 9 + bob)]), hexc("e0424a"))
+    c.fill(line(9, 3 + bob, 15, 1.5 + bob, 1), hexc("ff8a8a"))
     helm = ellipse(16, 11.5 + bob, 8.2, 8)
     c.part(helm, steel)
     c.fill(rect(16, 11 + bob, 8, 3), OUTLINE)                # visor slit
@@ -122,8 +124,7 @@ def spearman(pose):
     c.part(poly([(8, 13 + bob), (9, 6 + bob), (14, 3 + bob), (20, 3.5 + bob), (24, 7 + bob),
                  (22, 9 + bob), (17, 8 + bob), (13, 10 + bob), (12, 15 + bob)]), hair)
     c.fill(rect(9, 7 + bob, 15, 2), hexc("2f8a3a"))
-    c.fill(rect(5, 7 + bob, 4, 1), hexc("2f8a3a"))
-    c.fill(rect(6, 9 + bob, 3, 1), hexc("2f8a3a"))
+    c.part(poly([(9, 7 + bob), (5, 8 + bob + pose[1] // 2), (6, 10 + bob), (9, 9 + bob)]), hexc("2f8a3a"))
     face(c, bob, 20, 12)
     return c
 

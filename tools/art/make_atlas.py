@@ -13,6 +13,7 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree clean when tests run it
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pixel  # noqa: E402

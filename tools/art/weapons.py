@@ -15,6 +15,11 @@ WHITE = (255, 255, 255, 255)
 CYAN = hexc("3ef0ff")
 
 
+def grip(x, y, c):
+    """Pivot for pixel (x, y) of canvas c: x from the left, y from the bottom."""
+    return (x / c.w, 1.0 - y / c.h)
+
+
 def sword():
     c = Canvas(32, 12)
     blade = poly([(9, 4), (27, 4), (31, 6), (27, 8), (9, 8)])
@@ -165,7 +170,7 @@ def cyborg_gun():
     c.fill(rect(5, 5, 12, 1), CYAN)                       # energy strip
     c.fill(rect(14, 2, 4, 1), OUTLINE)
     c.part(rect(12, 9, 3, 3), hexc("f2a53e"))             # magazine tip
-    return c, (9.0 / 26, 9.5 / 14)
+    return c, grip(9.5, 6, c)
 
 
 def muzzle_flash(i):
@@ -237,7 +242,7 @@ def explosion(i):
         c.fill(circle(cx, cy, size * 0.25), orange)
     else:
         a = 190 if i == 4 else 100
-        puffs = set()
+        puffs = circle(cx, cy, size * 0.5) if i == 4 else set()
         for (x, y, r) in blobs:
             if rng.random() < (0.8 if i == 4 else 0.5):
                 puffs |= circle(x, y, r * (0.8 if i == 4 else 0.55))
