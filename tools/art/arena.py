@@ -28,46 +28,48 @@ def periodic_noise(seed, size=32, cells=8):
     return out
 
 
-STONE = hexc("5c6278")
-STONE_L = hexc("686f86")
-MORTAR = hexc("4a4f63")
+STONE = hexc("565c72")
+STONE_L = hexc("666d84")
+MORTAR = hexc("484d61")
 GRASS = hexc("5fae4a")
 
 
-def stone_floor(seed, cracks):
-    """Flagstones in offset rows of 16x16; the mortar sits on each stone's top
-    and left edge, so the tile repeats without seams."""
+def stone_floor(seed, slab):
+    """Square flagstones: 2x2 stones of 16 px, or one big slab. The mortar runs
+    along each stone's top and left edge, so every stone tile repeats and sits
+    next to every other without seams."""
     c = Canvas(32, 32)
     n = periodic_noise(seed)
     n2 = periodic_noise(seed + 1, cells=16)
     rng = random.Random(seed + 2)
+    size = 32 if slab else 16
     tone = {}
     for row in range(2):
         for col in range(2):
-            tone[(row, col)] = (rng.random() - 0.5) * 0.12
+            tone[(row, col)] = (rng.random() - 0.5) * 0.5
     for y in range(32):
         for x in range(32):
-            row = y // 16
-            ox = (x + (8 if row else 0)) % 32
-            col = ox // 16
-            lx, ly = ox % 16, y % 16
+            row, col = y // size, x // size
+            lx, ly = x % size, y % size
             if lx == 0 or ly == 0:
                 c.set(x, y, MORTAR)
                 continue
-            v = n[y][x] * 0.6 + n2[y][x] * 0.4 + tone[(row, col)]
+            v = 0.5 + (n[y][x] - 0.5) * 0.5 + (n2[y][x] - 0.5) * 0.3 + tone[(row, col)]
             base = mix(STONE, STONE_L, max(0.0, min(1.0, v)))
             if ly == 1 or lx == 1:
-                base = lighten(base, 0.06)
-            elif ly == 15 or lx == 15:
-                base = darken(base, 0.06)
+                base = lighten(base, 0.05)
+            elif ly == size - 1 or lx == size - 1:
+                base = darken(base, 0.05)
             c.set(x, y, base)
-    if cracks:
-        for (x0, y0, x1, y1, x2, y2) in ((4, 20, 7, 24, 6, 28), (21, 5, 25, 8, 28, 7)):
-            c.fill(line(x0, y0, x1, y1, 1), darken(STONE, 0.25))
-            c.fill(line(x1, y1, x2, y2, 1), darken(STONE, 0.25))
-        # moss in a mortar corner
-        for (x, y) in ((8, 16), (9, 16), (8, 17), (7, 15), (24, 0), (25, 0), (24, 31)):
-            c.set(x % 32, y % 32, hexc("4a7a42"))
+    if slab:
+        crack = darken(STONE, 0.22)
+        for (x0, y0, x1, y1) in ((6, 20, 10, 24), (10, 24, 9, 29), (10, 24, 14, 25), (22, 6, 26, 9)):
+            c.fill(line(x0, y0, x1, y1, 1), crack)
+        for (x, y) in ((1, 0), (2, 0), (0, 1), (0, 2), (31, 0), (0, 31), (1, 1)):
+            c.set(x % 32, y % 32, hexc("4a6a48"))
+    else:
+        for (x, y) in ((17, 16), (16, 17), (15, 16)):
+            c.set(x, y, hexc("4a6a48"))
     return c, (0.5, 0.5)
 
 

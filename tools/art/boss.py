@@ -120,8 +120,9 @@ def boss_death():
     base = demon(2, 0)
     rng = random.Random(1201)
     frames = [hit_flash(base)]
-    f1 = transformed(base, deg=-8, ay=90)
+    f1 = transformed(base, sx=1.06, sy=0.86, ay=90)
     f1.map(lambda p: mix(p, WHITE, 0.3))
+    f1.outline(min_alpha=200)
     frames.append(f1)
     f2 = transformed(base, sx=1.1, sy=0.7, ay=90)
     f2.map(lambda p: alpha(mix(p, hexc("8a8498"), 0.35), p[3]))

@@ -50,12 +50,13 @@ def death_frames(base, seed, ground=36):
     """Five frames: flash and topple, squash, flatten into smoke, a puff, wisps."""
     rng = random.Random(seed)
     frames = []
-    f0 = transformed(hit_flash(base), deg=-12)
+    f0 = transformed(hit_flash(base), sx=1.08, sy=0.92, ay=ground)
     frames.append(f0)
-    f1 = transformed(base, sx=1.15, sy=0.7, deg=-20)
-    f1.map(lambda p: mix(p, (255, 255, 255, p[3]), 0.25))
+    f1 = transformed(base, sx=1.2, sy=0.72, ay=ground)
+    f1.map(lambda p: mix(p, (255, 255, 255, p[3]), 0.3))
+    f1.outline(min_alpha=200)
     frames.append(f1)
-    f2 = transformed(base, sx=1.3, sy=0.35)
+    f2 = transformed(base, sx=1.35, sy=0.4, ay=ground)
     f2.map(lambda p: alpha(mix(p, hexc("8a8498"), 0.4), p[3] * 0.8))
     smoke_puffs(f2, rng, 16, ground - 6, 8, 5, 200)
     frames.append(f2)
