@@ -18,6 +18,7 @@
 #include "engine/core/Registry.h"  // json
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace fh {
 
@@ -52,12 +53,22 @@ class SettingsStore {
 
  private:
   void Open();
-  void Load();
+  bool Load(std::string& why);
   void KeepAsideAndRecreate(const std::string& why);
   void Set(const std::string& key, Value v);
+  // How opening the file went: usable, broken (keep it aside) or not writable.
+  enum class OpenResult { Ok, Broken, Unwritable };
+  OpenResult TryOpen(std::string& why);
+  int WriteDirty(std::string& why);
+  void Close();
+  void LogWriteFailure(const std::string& why);
 
   std::string dir_, path_;
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
   std::map<std::string, Value> values_;
   std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
   bool writeFailedLogged_ = false;

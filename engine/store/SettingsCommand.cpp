@@ -1,0 +1,128 @@
+#include "engine/store/SettingsCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "engine/store/SettingsStore.h"
+
+namespace fh {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: fourheroes settings list\n"
+    "       fourheroes settings get KEY\n"
+    "       fourheroes settings set KEY int|float|string VALUE\n"
+    "       fourheroes settings delete KEY\n"
+    "       (add --profile DIR to use another profile directory)\n";
+
+// Shortest text that reads back as the same value.
+std::string FormatFloat(float f) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, res.ptr);
+}
+
+struct Printed {
+  const char* type;
+  std::string text;
+};
+
+Printed Print(const SettingsStore::Value& v) {
+  if (const int* i = std::get_if<int>(&v)) return {"int", std::to_string(*i)};
+  if (const float* f = std::get_if<float>(&v)) return {"float", FormatFloat(*f)};
+  return {"string", std::get<std::string>(v)};
+}
+
+template <class T>
+bool ParseWhole(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto res = std::from_chars(s.data(), end, out);
+  return res.ec == std::errc() && res.ptr == end;
+}
+
+int Usage(std::ostream& err, const std::string& problem) {
+  err << "fourheroes settings: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int RunSettingsCommand(const std::vector<std::string>& args, const std::string& profileDir) {
+  return RunSettingsCommand(args, profileDir, std::cout, std::cerr);
+}
+
+int RunSettingsCommand(const std::vector<std::string>& args, const std::string& profileDir, std::ostream& out,
+                       std::ostream& err) {
+  if (args.empty()) return Usage(err, "missing action");
+  const std::string& action = args[0];
+  size_t want = action == "list" ? 1 : action == "get" || action == "delete" ? 2 : action == "set" ? 4 : 0;
+  if (want == 0) return Usage(err, "unknown action \"" + action + "\"");
+  if (args.size() != want)
+    return Usage(err, "\"" + action + "\" takes " + std::to_string(want - 1) + " argument(s), got " +
+                          std::to_string(args.size() - 1));
+  if (profileDir.empty()) return Usage(err, "no profile directory");
+
+  // Check the new value before touching the store.
+  SettingsStore::Value value;
+  if (action == "set") {
+    const std::string& key = args[1];
+    const std::string& type = args[2];
+    const std::string& text = args[3];
+    if (key.empty()) return Usage(err, "empty key");
+    if (type == "int") {
+      int i;
+      if (!ParseWhole(text, i)) return Usage(err, "\"" + text + "\" is not a 32-bit int (key \"" + key + "\")");
+      value = i;
+    } else if (type == "float") {
+      float f;
+      if (!ParseWhole(text, f) || !std::isfinite(f))
+        return Usage(err, "\"" + text + "\" is not a finite float (key \"" + key + "\")");
+      value = f;
+    } else if (type == "string") {
+      value = text;
+    } else {
+      return Usage(err, "unknown type \"" + type + "\" (use int, float or string)");
+    }
+  }
+
+  SettingsStore store(profileDir);
+  if (action == "list") {
+    for (const auto& [key, v] : store.values()) {
+      Printed p = Print(v);
+      out << key << '\t' << p.type << '\t' << p.text << '\n';
+    }
+    return 0;
+  }
+  const std::string& key = args[1];
+  if (action == "get") {
+    auto it = store.values().find(key);
+    if (it == store.values().end()) {
+      err << "fourheroes settings: no key \"" << key << "\" in " << store.path() << "\n";
+      return 2;
+    }
+    out << Print(it->second).text << '\n';
+    return 0;
+  }
+  if (action == "delete") {
+    if (!store.HasKey(key)) {
+      err << "fourheroes settings: no key \"" << key << "\" in " << store.path() << "\n";
+      return 2;
+    }
+    store.DeleteKey(key);
+  } else if (const int* i = std::get_if<int>(&value)) {
+    store.SetInt(key, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    store.SetFloat(key, *f);
+  } else {
+    store.SetString(key, std::get<std::string>(value));
+  }
+  if (!store.Commit()) {
+    err << "fourheroes settings: could not write " << store.path() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace fh
