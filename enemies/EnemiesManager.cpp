@@ -1,11 +1,185 @@
 #include "enemies/EnemiesManager.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "enemies/EnemyScript.h"
+#include "engine/core/Engine.h"
+#include "engine/data/AssetLoader.h"
+#include "hero/PlayerScript.h"
+
 namespace fh {
 
 float EnemiesManager::publicWaveFloat = 0;
 
+namespace {
+
+// The root rotation a template gives its copies (following template
+// instances down to the object that sets it).
+float TemplateRotation(const std::string& path, int depth = 0) {
+  const json& j = Engine::Current().assets().Json(AssetLoader::TemplateFile(path));
+  if (j.contains("rotation") && j["rotation"].is_number()) return j["rotation"].get<float>();
+  if (depth < 8 && j.contains("template") && j["template"].is_string())
+    return TemplateRotation(j["template"].get<std::string>(), depth + 1);
+  return 0;
+}
+
+std::string WholeNumber(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", v);
+  return buf;
+}
+
+}  // namespace
+
+void EnemiesManager::OnStart() {
+  wave = 1;
+  if (isFirstScript) ShowWave();
+}
+
+void EnemiesManager::Banner(const std::string& text) {
+  if (WaveText) WaveText->text = text;
+  if (textAnim) textAnim->SetTrigger("WaveShow");
+}
+
+void EnemiesManager::ShowWave() {
+  if (!isFirstScript || !gameLanguage) return;
+  const std::string& lang = gameLanguage->currentLanguage;
+  std::string prefix;
+  if (lang == "en") prefix = "Wave ";
+  else if (lang == "tr") prefix = "dalga ";
+  else return;
+  Banner(prefix + WholeNumber(wave));
+}
+
+void EnemiesManager::OnTick() {
+  publicWaveFloat = wave;
+
+  if (active) {
+    const float dt = Time::deltaTime();
+    if (wave == 1) waveDuration = 80;
+    else if (wave == 2) waveDuration = 90;
+    else if (wave >= 3) waveDuration = 100;
+
+    if (!player && PlayerScript::instance) player = &PlayerScript::instance->gameObject();
+
+    // Spawning needs the hero to hand to the new enemy.
+    if (timerActive && player) {
+      timer -= dt;
+      if (timer < 0) {
+        SpawnEnemy();
+        timer = spawnTimer;
+      }
+    }
+
+    if (PlayerScript* hero = PlayerScript::instance.get()) bossSpawnPoint = hero->bossSpawnPoint.get();
+
+    if (timerActive) waveTimer += dt;
+    if (waveTimer >= waveDuration) {
+      timerActive = false;
+      WavePlus();
+    }
+
+    if (waveActive) {
+      if (wave == 1 || wave == 2 || wave == 4 || wave == 5) {
+        ShowWave();
+        waveActive = false;
+      } else if (wave == 3) {
+        const std::string lang = gameLanguage ? gameLanguage->currentLanguage : std::string();
+        if (lang == "en") Banner("Wave 3");
+        else if (lang == "tr") Banner("dalga 3");
+        if (enemiesManager) enemiesManager->active = true;
+        waveActive = false;
+      } else if (wave == kBossWave) {
+        Banner("boss");
+        if (isFirstScript && !hasSpawned) {
+          if (bossSpawnPoint && !Boss.empty()) {
+            Transform& at = bossSpawnPoint->transform();
+            Scene::Instantiate(Boss, at.position(), at.rotation());
+            hasSpawned = true;
+          } else {
+            Log::Error("EnemiesManager '" + gameObject().name + "': no boss spawn point or Boss template at wave 6");
+          }
+        }
+        waveActive = false;
+      }
+    }
+
+    if (isFirstScript) {
+      if (wave == 1) spawnTimer = 0.7f;
+      else if (wave == 2 || wave == 3) spawnTimer = 0.65f;
+      else if (wave == 4) spawnTimer = 0.62f;
+      else if (wave == 5) spawnTimer = 0.61f;
+    } else {
+      if (wave == 3) spawnTimer = 1;
+      else if (wave == 4) spawnTimer = 0.9f;
+      else if (wave == 5) spawnTimer = 0.85f;
+    }
+
+    if (wave == kBossWave) active = false;
+
+    CleanUpEmptyEnemies();
+  }
+
+  if (!isFirstScript && enemiesManager) wave = enemiesManager->wave;
+}
+
+void EnemiesManager::SpawnEnemy() {
+  if (enemy.empty() || !player) return;
+  float x = Random::Range(-spawnArea.x, spawnArea.x);
+  float y = Random::Range(-spawnArea.y, spawnArea.y);
+  GameObject* e = Scene::Instantiate(enemy, Vec3(x, y, 0), TemplateRotation(enemy.path));
+  if (auto* es = e->GetComponent<EnemyScript>()) {
+    es->SetTarget(player.get());
+    es->playerScript = player->GetComponent<PlayerScript>();
+  }
+  spawnedEnemies.emplace_back(e);
+}
+
+void EnemiesManager::WavePlus() {
+  bool clear = spawnedEnemies.empty();
+  if (wave >= 3) clear = clear && (!enemiesManager || enemiesManager->spawnedEnemies.empty());
+  if (!clear) return;
+  waveTimer = 0;
+  waveActive = true;
+  wave = wave + 1;
+  timerActive = true;
+}
+
+void EnemiesManager::CleanUpEmptyEnemies() {
+  std::erase_if(spawnedEnemies, [](const Ref<GameObject>& r) { return !r; });
+}
+
 void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
-  t.shared("publicWaveFloat", &EnemiesManager::publicWaveFloat);
+  t.field("enemy", &EnemiesManager::enemy)
+      .field("spawnArea", &EnemiesManager::spawnArea)
+      .field("spawnTimer", &EnemiesManager::spawnTimer)
+      .field("player", &EnemiesManager::player)
+      .field("timer", &EnemiesManager::timer)
+      .field("waveTimer", &EnemiesManager::waveTimer)
+      .field("isFirstScript", &EnemiesManager::isFirstScript)
+      .field("active", &EnemiesManager::active)
+      .field("wave", &EnemiesManager::wave)
+      .shared("publicWaveFloat", &EnemiesManager::publicWaveFloat)
+      .field("waveActive", &EnemiesManager::waveActive)
+      .field("WaveText", &EnemiesManager::WaveText)
+      .field("textAnim", &EnemiesManager::textAnim)
+      .field("waveDuration", &EnemiesManager::waveDuration)
+      .field("timerActive", &EnemiesManager::timerActive)
+      .field("bossSpawnPoint", &EnemiesManager::bossSpawnPoint)
+      .field("Boss", &EnemiesManager::Boss)
+      .field("hasSpawned", &EnemiesManager::hasSpawned)
+      .field("enemiesManager", &EnemiesManager::enemiesManager)
+      .state("spawnedEnemies", [](const EnemiesManager& m) {
+        int alive = 0;
+        for (auto& r : m.spawnedEnemies) alive += r ? 1 : 0;
+        return json(alive);
+      })
+      .field("gameLanguage", &EnemiesManager::gameLanguage)
+      .op("ShowWave", &EnemiesManager::ShowWave)
+      .op("SpawnEnemy", &EnemiesManager::SpawnEnemy)
+      .op("WavePlus", &EnemiesManager::WavePlus)
+      .op("CleanUpEmptyEnemies", &EnemiesManager::CleanUpEmptyEnemies);
 }
 
 FH_REGISTER(EnemiesManager)

@@ -1,6 +1,15 @@
 #pragma once
-// Wave controller of the standard mode.
+// Wave controller of the standard mode. Two work as a pair: the first
+// (isFirstScript) counts the waves, shows the banner and brings in the boss
+// at wave 6; the second wakes at wave 3, spawns its own enemy beside the
+// first and follows the first's wave number. A wave spawns for a fixed
+// length, then waits until every enemy spawned for it has been removed.
+#include <vector>
+
+#include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/ui/UI.h"
+#include "menus/GameLanguage.h"
 
 namespace fh {
 
@@ -8,7 +17,43 @@ class EnemiesManager : public Behaviour {
  public:
   static float publicWaveFloat;  // current wave, published every frame tick
 
+  // The wave that brings the boss and ends the ordinary waves.
+  static constexpr float kBossWave = 6;
+
+  TemplateRef enemy;
+  Vec2 spawnArea;             // half-width and half-height, centred on the origin
+  float spawnTimer = 0;       // seconds between two spawns
+  Ref<GameObject> player;
+  float timer = 0;            // seconds left until the next spawn
+  float waveTimer = 0;        // spawning time spent in the current wave
+  bool isFirstScript = false;
+  bool active = false;
+  float wave = 1;
+  bool waveActive = true;     // start actions of the current wave still to do
+  Ref<Text> WaveText;
+  Ref<Animator> textAnim;
+  float waveDuration = 0;
+  bool timerActive = true;    // spawning and counting wave time
+  Ref<GameObject> bossSpawnPoint;
+  TemplateRef Boss;
+  bool hasSpawned = false;    // this manager brought the boss in
+  Ref<EnemiesManager> enemiesManager;  // the other manager of the pair
+  std::vector<Ref<GameObject>> spawnedEnemies;
+  Ref<GameLanguage> gameLanguage;
+
+  void ShowWave();
+  void SpawnEnemy();
+  void WavePlus();
+  void CleanUpEmptyEnemies();
+
+  void OnStart() override;
+  void OnTick() override;
+
   static void Describe(TypeBuilder<EnemiesManager>& t);
+
+ private:
+  // Writes a banner text and plays the banner.
+  void Banner(const std::string& text);
 };
 
 }  // namespace fh

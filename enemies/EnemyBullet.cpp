@@ -1,0 +1,47 @@
+#include "enemies/EnemyBullet.h"
+
+#include "hero/PlayerScript.h"
+
+namespace fh {
+
+void EnemyBullet::OnStart() {
+  speed = static_cast<float>(Random::Range(3, 6));
+  if (PlayerScript* hero = PlayerScript::instance.get()) {
+    Vec3 to = hero->transform().position() - transform().position();
+    float len = to.length();
+    direction = len > 0.00001f ? to * (1.0f / len) : Vec3();
+  }
+  // A time limit by routine rather than a delayed removal, so that a hit
+  // can still remove the projectile at once.
+  StartRoutine(*this, WaitAndExpire());
+}
+
+Routine EnemyBullet::WaitAndExpire() {
+  co_await WaitSeconds(kLifetime);
+  Scene::Remove(&gameObject());
+}
+
+void EnemyBullet::OnTick() {
+  Transform& t = transform();
+  t.setPosition(t.position() + direction * (speed * Time::deltaTime()));
+}
+
+void EnemyBullet::OnTriggerBegin(const Contact& c) {
+  if (gameObject().removed()) return;
+  if (c.tag() == "Player") {
+    if (auto* ps = c.other->GetComponent<PlayerScript>()) ps->TakeDamage();
+    Scene::Remove(&gameObject());
+  } else if (c.tag() == "Shield") {
+    Scene::Remove(&gameObject());
+  }
+}
+
+void EnemyBullet::OnLeftView() { Scene::Remove(&gameObject()); }
+
+void EnemyBullet::Describe(TypeBuilder<EnemyBullet>& t) {
+  t.field("speed", &EnemyBullet::speed).field("direction", &EnemyBullet::direction);
+}
+
+FH_REGISTER(EnemyBullet)
+
+}  // namespace fh

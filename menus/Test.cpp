@@ -1,0 +1,15 @@
+#include "menus/Test.h"
+
+#include "menus/GameLanguage.h"
+
+namespace fh {
+
+void Test::OnTick() {
+  if (GameLanguage::gl) Log::Info(GameLanguage::gl->Say("Some word."));
+}
+
+void Test::Describe(TypeBuilder<Test>&) {}
+
+FH_REGISTER(Test)
+
+}  // namespace fh

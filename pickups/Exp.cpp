@@ -1,0 +1,35 @@
+#include "pickups/Exp.h"
+
+#include "engine/ui/UI.h"
+#include "hero/PlayerScript.h"
+
+namespace fh {
+
+void Exp::OnTick() {
+  if (!enemy && !FinishPanel) FinishPanel = Scene::FindActive("FinishPanel");
+}
+
+void Exp::OnTriggerBegin(const Contact& c) {
+  if (gameObject().removed() || c.tag() != "Player") return;
+  PlayerScript* hero = c.other->GetComponent<PlayerScript>();
+  if (enemy) {
+    if (hero) hero->XpPlus();
+  } else {
+    if (!FinishPanel) FinishPanel = Scene::FindActive("FinishPanel");
+    if (Canvas* canvas = FinishPanel ? FinishPanel->GetComponent<Canvas>() : nullptr)
+      canvas->enabled = true;
+    else
+      Log::Error("boss reward: no active \"FinishPanel\" with a canvas to show");
+    Time::setTimeScale(0);
+    if (hero) hero->BossXpPlus();
+  }
+  Scene::Remove(&gameObject());
+}
+
+void Exp::Describe(TypeBuilder<Exp>& t) {
+  t.field("enemy", &Exp::enemy).field("FinishPanel", &Exp::FinishPanel);
+}
+
+FH_REGISTER(Exp)
+
+}  // namespace fh
