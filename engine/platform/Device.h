@@ -5,17 +5,26 @@
 namespace fh {
 
 struct Device {
-  static void Vibrate();  // a short shake of the picture, and gamepad rumble
-  static int vibrateCount();
+  // A short shake of the picture (a drawing offset: no object moves) and a
+  // gamepad rumble when a gamepad is connected.
+  static void Vibrate();
+  static int vibrateCount();  // calls since the engine started
 };
 
 struct Application {
-  // Opens an http(s) address with the system's handler; never through a shell.
-  // Returns false for any other scheme.
+  // Opens an http(s) address with the system's handler; never through a
+  // shell. Returns false, and opens nothing, for any other address.
+  // Headless runs only record the address.
   static bool OpenURL(const std::string& url);
   static void Quit();
+  // Frames per second the windowed loop aims at; 0 or less: as fast as the
+  // display's vertical sync allows.
   static void SetTargetFrameRate(int fps);
   static int targetFrameRate();
 };
+
+// Whether an address may be handed to the system: http:// or https://,
+// a host, no spaces, quotes or control characters.
+bool IsOpenableURL(const std::string& url);
 
 }  // namespace fh

@@ -1,5 +1,10 @@
 #pragma once
 // Sprites and the orthographic camera.
+//
+// Sprites draw in ascending `order`; within one order, the one lower on
+// screen (smaller world y) is drawn later, in front. A sprite's world size
+// is its atlas size divided by the atlas's pixels per unit, times the
+// object's scale; a negative scale mirrors it like the flip flags.
 #include <string>
 
 #include "engine/core/Object.h"
@@ -9,20 +14,46 @@ namespace fh {
 
 class SpriteRenderer : public Component {
  public:
-  std::string sprite;        // name in the atlas (assets/sprites/atlas.json)
+  std::string sprite;        // name in the atlas (assets/sprites/atlas.json); empty: nothing drawn
   bool flipX = false;        // horizontal mirror
   bool flipY = false;        // vertical mirror
   Color color;
   int order = 0;             // draw order; equal orders: lower on screen in front
+  bool enabled = true;       // drawn at all
   static void Describe(TypeBuilder<SpriteRenderer>& t);
+
+  // World-space bounds of the picture (the camera's view test uses them).
+  // False when there is nothing to draw (no sprite name).
+  bool WorldBounds(Vec2& min, Vec2& max) const;
+
+  void OnAttach() override;
+  void OnDetach() override;
+
+ private:
+  friend class RenderSystem;
+  bool inView_ = false;      // was inside the camera's view at the last check
 };
 
-// Orthographic camera following its object's transform.
+// Orthographic camera following its object's transform. The first camera
+// on an active object is the one that draws.
 class Camera : public Component {
  public:
   float halfHeight = 6;      // world units from the centre to the top edge
   Color background{0.1f, 0.1f, 0.12f, 1};
   static void Describe(TypeBuilder<Camera>& t);
+
+  // The view rectangle in world units for a screen of the given aspect
+  // (width / height). The leaving-the-view event always uses 16:9.
+  void ViewRect(float aspect, Vec2& min, Vec2& max) const;
+
+  void OnAttach() override;
+  void OnDetach() override;
+};
+
+// Field loader for sprite names: checks the name against the atlas once
+// the atlas exists (shared by the sprite renderer and UI images).
+struct SpriteName {
+  static void Load(std::string& v, const json& j, LoadContext& ctx);
 };
 
 }  // namespace fh

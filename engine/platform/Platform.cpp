@@ -1,0 +1,206 @@
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+
+namespace fh {
+
+namespace {
+PlatformSystem* g_platform = nullptr;
+
+float StickAxis(Sint16 raw) {
+  float v = raw / 32767.0f;
+  const float dead = 0.2f;
+  if (std::fabs(v) < dead) return 0;
+  return Clamp((v - (v > 0 ? dead : -dead)) / (1 - dead), -1, 1);
+}
+}  // namespace
+
+PlatformSystem* PlatformSystem::Current() { return g_platform; }
+
+PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
+  g_platform = this;
+  engine.AddDumpSection("device", [this] {
+    json j = json::object();
+    j["vibrations"] = vibrateCount_;
+    j["targetFrameRate"] = targetFps_;
+    j["openedURLs"] = opened_;
+    return j;
+  });
+  if (engine.options().headless) return;
+  windowed_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) sdlInit_ = true;
+  else Log::Error(std::string("no gamepad support: ") + SDL_GetError());
+}
+
+PlatformSystem::~PlatformSystem() {
+  if (pad_) SDL_GameControllerClose(pad_);
+  if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+  if (g_platform == this) g_platform = nullptr;
+}
+
+void PlatformSystem::BeginFrame() {
+  if (windowed_) PollEvents();
+}
+
+void PlatformSystem::ToggleFullscreen(unsigned windowId) {
+  SDL_Window* w = SDL_GetWindowFromID(windowId);
+  if (!w) return;
+  bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// One-frame flags (pressed, released, pause) are cleared by the engine at
+// the end of each frame; this only sets them.
+void PlatformSystem::PollEvents() {
+  Input::State& in = Input::state();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine_.RequestQuit();
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool alt = e.key.keysym.mod & KMOD_ALT;
+        if (e.key.repeat) break;
+        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen(e.key.windowID);
+        else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) in.pause = true;
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        in.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        in.pressed = true;
+        in.held = true;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        in.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        if (in.held) in.released = true;
+        in.held = false;
+        break;
+      case SDL_MOUSEMOTION:
+        in.pointer = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) {
+          pad_ = SDL_GameControllerOpen(e.cdevice.which);
+          if (pad_) {
+            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+            Log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad_) ? SDL_GameControllerName(pad_) : "?"));
+          }
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && e.cdevice.which == padId_) {
+          SDL_GameControllerClose(pad_);
+          pad_ = nullptr;
+          padId_ = -1;
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (pad_ && e.cbutton.which == padId_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.pause = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Movement: WASD and arrows, plus the gamepad's left stick and pad.
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  float x = 0, y = 0;
+  if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) x += 1;
+  if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) x -= 1;
+  if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) y += 1;
+  if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) y -= 1;
+  if (pad_) {
+    x += StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
+    y -= StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x += 1;
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x -= 1;
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_UP)) y += 1;
+    if (SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y -= 1;
+  }
+  in.axes = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+}
+
+void PlatformSystem::Vibrate() {
+  ++vibrateCount_;
+  shakeUntil_ = engine_.clock().unscaledTime + kShakeSeconds;
+  if (pad_) SDL_GameControllerRumble(pad_, 0x5000, 0xB000, 200);
+}
+
+// A decaying wobble in unscaled time, so it also plays while the game is frozen.
+Vec2 PlatformSystem::shakeOffset() const {
+  const double now = engine_.clock().unscaledTime;
+  if (now >= shakeUntil_) return {};
+  const float left = static_cast<float>((shakeUntil_ - now) / kShakeSeconds);
+  const float amp = kShakePixels * left;
+  const float t = static_cast<float>(now);
+  return {amp * std::sin(t * 93.0f), amp * std::cos(t * 71.0f)};
+}
+
+bool IsOpenableURL(const std::string& url) {
+  std::string lower;
+  for (char ch : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  size_t hostAt = 0;
+  if (lower.rfind("https://", 0) == 0) hostAt = 8;
+  else if (lower.rfind("http://", 0) == 0) hostAt = 7;
+  else return false;
+  if (url.size() <= hostAt || url[hostAt] == '/' || url[hostAt] == ':') return false;
+  for (unsigned char ch : url)
+    if (ch <= 0x20 || ch == 0x7f || ch == '"' || ch == '\'' || ch == '`' || ch == '\\' || ch == '<' || ch == '>')
+      return false;
+  return true;
+}
+
+bool PlatformSystem::OpenURL(const std::string& url) {
+  if (!IsOpenableURL(url)) {
+    Log::Error("not opening \"" + url + "\": only http and https addresses are opened");
+    return false;
+  }
+  opened_.push_back(url);
+  if (!windowed_) return true;
+  // SDL hands the address to the desktop's opener as a program argument.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("cannot open " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+// ---- facades
+
+void Device::Vibrate() {
+  if (auto* p = PlatformSystem::Current()) p->Vibrate();
+}
+int Device::vibrateCount() {
+  auto* p = PlatformSystem::Current();
+  return p ? p->vibrateCount() : 0;
+}
+
+bool Application::OpenURL(const std::string& url) {
+  auto* p = PlatformSystem::Current();
+  return p ? p->OpenURL(url) : false;
+}
+void Application::Quit() {
+  if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+void Application::SetTargetFrameRate(int fps) {
+  if (auto* p = PlatformSystem::Current()) p->setTargetFrameRate(fps);
+}
+int Application::targetFrameRate() {
+  auto* p = PlatformSystem::Current();
+  return p ? p->targetFrameRate() : 0;
+}
+
+FH_REGISTER_SYSTEM(PlatformSystem, 50)
+
+}  // namespace fh

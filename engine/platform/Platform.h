@@ -1,0 +1,53 @@
+#pragma once
+// The platform service: reads the window's events, keyboard, mouse, touch
+// and gamepad into Input::state() at the start of each frame (windowed runs
+// only; headless runs leave the state to the scenario), and keeps the
+// device and application state (vibration, target frame rate, opened
+// addresses). Runs before the UI (order 50).
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace fh {
+
+class PlatformSystem : public System {
+ public:
+  static constexpr float kShakeSeconds = 0.25f;
+  static constexpr float kShakePixels = 7;
+
+  explicit PlatformSystem(Engine& engine);
+  ~PlatformSystem() override;
+  void BeginFrame() override;
+
+  void Vibrate();
+  int vibrateCount() const { return vibrateCount_; }
+  // Drawing offset of the shake at this moment, in pixels.
+  Vec2 shakeOffset() const;
+  bool OpenURL(const std::string& url);
+  const std::vector<std::string>& openedURLs() const { return opened_; }
+  void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 0; }
+  int targetFrameRate() const { return targetFps_; }
+  bool gamepadConnected() const { return pad_ != nullptr; }
+
+  static PlatformSystem* Current();
+
+ private:
+  void PollEvents();
+  void ToggleFullscreen(unsigned windowId);
+
+  Engine& engine_;
+  bool windowed_ = false;
+  bool sdlInit_ = false;
+  SDL_GameController* pad_ = nullptr;
+  int padId_ = -1;
+  int vibrateCount_ = 0;
+  double shakeUntil_ = -1;
+  int targetFps_ = 0;
+  std::vector<std::string> opened_;
+};
+
+}  // namespace fh

@@ -1,0 +1,205 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetLoader.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Painter.h"
+#include "engine/ui/UISystem.h"
+
+namespace fh {
+
+namespace {
+RenderSystem* g_render = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_render; }
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+  g_render = this;
+  atlas_.Load(engine.assets().Resolve("sprites/atlas.json"));
+  if (!atlas_.error().empty()) Log::Error(atlas_.error());
+  if (engine.options().headless) return;
+
+  const WindowOptions& wo = windowOptions();
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    windowError_ = std::string("no video device: ") + SDL_GetError();
+    Log::Error(windowError_);
+    return;
+  }
+  videoInit_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (wo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow("Four Heroes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wo.width, wo.height, flags);
+  if (!window_) {
+    windowError_ = std::string("cannot open a window: ") + SDL_GetError();
+    Log::Error(windowError_);
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    windowError_ = std::string("cannot draw in the window: ") + SDL_GetError();
+    Log::Error(windowError_);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
+  painter_ = std::make_unique<Painter>(renderer_, atlas_);
+  if (atlas_.present()) painter_->LoadAtlasPicture();
+}
+
+RenderSystem::~RenderSystem() {
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (g_render == this) g_render = nullptr;
+}
+
+Vec2 RenderSystem::screenSize() const {
+  if (!renderer_) return {kHeadlessWidth, kHeadlessHeight};
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+void RenderSystem::Remove(SpriteRenderer* s) {
+  auto it = std::find(sprites_.begin(), sprites_.end(), s);
+  if (it != sprites_.end()) { *it = nullptr; dirty_ = true; }
+}
+
+void RenderSystem::Remove(Camera* c) {
+  cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end());
+}
+
+void RenderSystem::Compact() {
+  if (!dirty_) return;
+  sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), nullptr), sprites_.end());
+  dirty_ = false;
+}
+
+Camera* RenderSystem::activeCamera() const {
+  for (Camera* c : cameras_)
+    if (!c->gameObject().removed() && c->gameObject().activeInHierarchy()) return c;
+  return nullptr;
+}
+
+namespace {
+bool Overlaps(Vec2 amin, Vec2 amax, Vec2 bmin, Vec2 bmax) {
+  return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y;
+}
+}  // namespace
+
+// A sprite whose bounds went from overlapping the camera's view to lying
+// wholly outside it tells the behaviours on its object. Inactive objects
+// and disabled sprites count as outside without an event.
+void RenderSystem::AfterLateTicks() {
+  Compact();
+  Camera* cam = activeCamera();
+  if (!cam) return;
+  Vec2 vmin, vmax;
+  cam->ViewRect(kViewAspect, vmin, vmax);
+  const size_t n = sprites_.size();  // sprites made by the handlers wait for the next frame
+  for (size_t i = 0; i < n; ++i) {
+    SpriteRenderer* s = sprites_[i];
+    if (!s) continue;
+    GameObject& obj = s->gameObject();
+    Vec2 bmin, bmax;
+    if (obj.removed() || !obj.activeInHierarchy() || !s->enabled || !s->WorldBounds(bmin, bmax)) {
+      s->inView_ = false;
+      continue;
+    }
+    bool inside = Overlaps(bmin, bmax, vmin, vmax);
+    bool left = s->inView_ && !inside;
+    s->inView_ = inside;
+    if (!left) continue;
+    for (size_t k = 0; k < obj.components().size(); ++k) {
+      auto* b = dynamic_cast<Behaviour*>(obj.components()[k].get());
+      if (b && b->enabled) b->OnLeftView();
+      if (obj.removed() || !sprites_[i]) break;  // a handler removed the object
+    }
+  }
+}
+
+std::vector<SpriteRenderer*> RenderSystem::DrawList(float aspect) const {
+  std::vector<SpriteRenderer*> out;
+  Camera* cam = activeCamera();
+  if (!cam) return out;
+  Vec2 vmin, vmax;
+  cam->ViewRect(aspect, vmin, vmax);
+  struct Item { SpriteRenderer* s; float y; };
+  std::vector<Item> items;
+  items.reserve(sprites_.size());
+  for (SpriteRenderer* s : sprites_) {
+    if (!s || !s->enabled || s->color.a <= 0) continue;
+    if (s->gameObject().removed() || !s->gameObject().activeInHierarchy()) continue;
+    Vec2 bmin, bmax;
+    if (!s->WorldBounds(bmin, bmax) || !Overlaps(bmin, bmax, vmin, vmax)) continue;
+    items.push_back({s, s->transform().position().y});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.s->order != b.s->order) return a.s->order < b.s->order;
+    return a.y > b.y;  // lower on screen is drawn later, in front
+  });
+  for (auto& it : items) out.push_back(it.s);
+  return out;
+}
+
+void RenderSystem::Draw() {
+  if (!painter_) return;
+  Compact();
+  const Vec2 screen = screenSize();
+  Camera* cam = activeCamera();
+  painter_->Clear(cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1});
+
+  if (cam) {
+    const float unit = screen.y / (2 * std::max(cam->halfHeight, 1e-3f));  // pixels per world unit
+    const Vec3 cp = cam->transform().position();
+    Vec2 shake;
+    if (auto* p = engine_.GetSystem<PlatformSystem>()) shake = p->shakeOffset();
+
+    const float ppu = atlas_.pixelsPerUnit();
+    for (SpriteRenderer* s : DrawList(screen.x / screen.y)) {
+      const AtlasSprite* a = atlas_.find(s->sprite);
+      const Transform& tr = s->transform();
+      const Vec3 p = tr.position();
+      const Vec3 sc = tr.lossyScale();
+      const float w = (a ? a->w / ppu : 1) * std::fabs(sc.x) * unit;
+      const float h = (a ? a->h / ppu : 1) * std::fabs(sc.y) * unit;
+      const bool fx = s->flipX != (sc.x < 0), fy = s->flipY != (sc.y < 0);
+      float px = a ? a->pivotX : 0.5f, py = a ? a->pivotY : 0.5f;
+      if (fx) px = 1 - px;
+      if (fy) py = 1 - py;
+      const float pivX = px * w, pivY = (1 - py) * h;  // from the top-left, y down
+      const float sx = (p.x - cp.x) * unit + screen.x / 2 + shake.x;
+      const float sy = screen.y / 2 - (p.y - cp.y) * unit + shake.y;
+      Color c = s->color;
+      if (!a) {
+        Color ph = PlaceholderColor(s->sprite);
+        c = {c.r * ph.r, c.g * ph.g, c.b * ph.b, c.a};
+      }
+      painter_->Sprite(a, PixelRect{sx - pivX, sy - pivY, w, h}, c, -tr.rotation(), pivX, pivY, fx, fy);
+    }
+  }
+
+  if (auto* ui = engine_.GetSystem<UISystem>()) ui->DrawCanvases(*painter_, screen);
+}
+
+void RenderSystem::Present() {
+  if (!renderer_) return;
+  SDL_RenderPresent(renderer_);
+  painter_->EndFrame();
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) { return painter_ && painter_->SaveScreenshot(path); }
+
+FH_REGISTER_SYSTEM(RenderSystem, 900)
+
+}  // namespace fh
