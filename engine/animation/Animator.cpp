@@ -412,9 +412,11 @@ void Animator::FireEvents(const AnimClip& clip, double from, double to) {
         if (at >= from && at < to && !fire(ev)) return;
       }
   } else {
+    // Clip time stops at the end: an end event fires once, when the end is reached.
+    double cf = std::min(from, len), ct = std::min(to, len);
     for (auto& ev : clip.events) {
       double at = ev.t;
-      bool passed = (at >= from && at < to) || (at >= len && from < len && to >= len);
+      bool passed = (at >= cf && at < ct) || (at >= len && cf < len && ct >= len);
       if (passed && !fire(ev)) return;
     }
   }

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "tests/core/TestSupport.h"
+#include "tools/sound/Synth.h"
+
+namespace fh {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AudioMixer, DecibelsToGain) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case { float db; float gain; };
+  const Case cases[] = {
+      {0, 1},           {-6.0206f, 0.5f}, {-20, 0.1f}, {-40, 0.01f}, {6.0206f, 2},
+      {-79.9f, 1.0116e-4f},  // still audible just above the floor
+      {-80, 0},         {-100, 0},        {-inf, 0},   {std::nanf(""), 0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(AudioMixer::DecibelsToGain(c.db), c.gain, 1e-4f * c.gain + 1e-7f) << c.db;
+  // The volume sliders' conversion, and back.
+  EXPECT_NEAR(AudioMixer::GainToDecibels(0.5f), -6.0206f, 1e-3f);
+  EXPECT_FLOAT_EQ(AudioMixer::GainToDecibels(1), 0);
+  EXPECT_EQ(AudioMixer::GainToDecibels(0), -inf);
+  EXPECT_NEAR(AudioMixer::DecibelsToGain(AudioMixer::GainToDecibels(0.3f)), 0.3f, 1e-6f);
+}
+
+TEST(AudioMixer, LevelsBelongToTheEngineAndAppearInTheDump) {
+  {
+    Engine e(test::HeadlessOptions());
+    EXPECT_EQ(AudioMixer::GetLevel("music"), 0);
+    AudioMixer::SetLevel("music", AudioMixer::GainToDecibels(0.5f));
+    AudioMixer::SetLevel("SFX", AudioMixer::GainToDecibels(0));
+    AudioMixer::SetLevel("voices", -3);  // no such exposed level: logged, nothing changes
+    EXPECT_NEAR(AudioMixer::GetLevel("music"), -6.02f, 0.01f);
+    EXPECT_EQ(AudioMixer::GetLevel("voices"), 0);
+    json mixer = e.Dump()["mixer"];
+    EXPECT_NEAR(mixer["music"].get<float>(), -6.02f, 0.01f);
+    EXPECT_EQ(mixer["SFX"], "-inf");
+    bool logged = false;
+    for (auto& l : e.logLines()) logged |= l.error && l.text.find("voices") != std::string::npos;
+    EXPECT_TRUE(logged);
+    e.RunFrame(0.1f);
+    EXPECT_NEAR(AudioMixer::GetLevel("music"), -6.02f, 0.01f);
+  }
+  Engine fresh(test::HeadlessOptions());
+  EXPECT_EQ(AudioMixer::GetLevel("music"), 0);
+}
+
+TEST(AudioMixer, HeadlessRunSaysOnceThatItPlaysSilent) {
+  Engine e(test::HeadlessOptions());
+  ASSERT_NE(AudioSystem::Current(), nullptr);
+  EXPECT_FALSE(AudioSystem::Current()->hasDevice());
+  int lines = 0;
+  for (auto& l : e.logLines()) lines += !l.error && l.text.find("silent") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+// ---- sound sources ----
+
+std::string Tone(double seconds) {
+  synth::Buffer b(synth::Samples(seconds));
+  for (size_t i = 0; i < b.size(); ++i) b[i] = 0.5 * synth::Sine(synth::TimeOf(i) * 440);
+  return synth::EncodeWav(b);
+}
+
+fs::path WriteFiles(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+  fs::path dir = fs::path(testing::TempDir()) / ("fh_audio_" + name);
+  fs::remove_all(dir);
+  for (auto& [rel, bytes] : files) {
+    fs::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel, std::ios::binary) << bytes;
+  }
+  return dir;
+}
+
+AudioSource* Source(const char* name, const std::string& clip, bool loop = false) {
+  GameObject* o = Scene::Create(name);
+  auto* s = o->AddComponent<AudioSource>();
+  s->clip = clip;
+  s->loop = loop;
+  return s;
+}
+
+TEST(AudioSource, PlayRestartsAndEndsAfterItsClipInRealTime) {
+  fs::path dir = WriteFiles("restart", {{"sounds/half.wav", Tone(0.5)}});
+  Engine e(test::HeadlessOptions(dir.string()));
+  AudioSource* s = Source("Sword", "sounds/half.wav");
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->clipLength(), 0.5f, 1e-4f);
+  test::Frames(e, 3, 0.1f);
+  s->Play();  // restarts: plays 0.5 s from here
+  test::Frames(e, 4, 0.1f);
+  EXPECT_TRUE(s->isPlaying()) << "0.7 s after the first start, 0.4 s after the restart";
+  EXPECT_EQ(s->playCount(), 2);
+  test::Frames(e, 2, 0.1f);
+  EXPECT_FALSE(s->isPlaying());
+
+  // Sounds go on while the game is frozen.
+  e.clock().timeScale = 0;
+  s->Play();
+  test::Frames(e, 6, 0.1f);
+  EXPECT_FALSE(s->isPlaying());
+
+  // Stop; a looping source plays on past its length.
+  s->Play();
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+  AudioSource* music = Source("music", "sounds/half.wav", true);
+  music->Play();
+  test::Frames(e, 20, 0.1f);
+  EXPECT_TRUE(music->isPlaying());
+
+  json d = s->type().dump(*s);
+  EXPECT_EQ(d["clip"], "sounds/half.wav");
+  EXPECT_EQ(d["group"], "SFX");
+  EXPECT_EQ(d["playCount"], 4);
+  EXPECT_EQ(d["playing"], false);
+}
+
+TEST(AudioSource, ActiveFlagStopsAndRestartsMusic) {
+  fs::path dir = WriteFiles("music", {
+      {"sounds/loop.wav", Tone(0.25)},
+      {"sounds/hit.wav", Tone(0.25)},
+      {"scenes/arena.json", R"({"objects": [
+         {"name": "music", "components": [{"type": "AudioSource", "clip": "sounds/loop.wav",
+           "group": "music", "loop": true, "playOnStart": true, "volume": 0.6}]},
+         {"name": "Hidden", "active": false, "components": [{"type": "AudioSource", "clip": "sounds/hit.wav"}]}]})"},
+  });
+  Engine e(test::HeadlessOptions(dir.string()));
+  e.LoadSceneNow("arena");
+  GameObject* musicObj = Scene::FindActive("music");
+  auto* music = musicObj->GetComponent<AudioSource>();
+  EXPECT_EQ(music->group, "music");
+  EXPECT_FLOAT_EQ(music->volume, 0.6f);
+  test::Frames(e, 30, 0.1f);
+  EXPECT_TRUE(music->isPlaying()) << "music keeps playing across frames";
+  EXPECT_EQ(music->playCount(), 1);
+
+  musicObj->SetActive(false);  // as the boss does while it lives
+  EXPECT_FALSE(music->isPlaying());
+  test::Frames(e, 5, 0.1f);
+  musicObj->SetActive(true);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(music->playCount(), 2);
+
+  // A source on an inactive object does not start.
+  GameObject* hidden = nullptr;
+  for (GameObject* o : Scene::Objects())
+    if (o->name == "Hidden") hidden = o;
+  ASSERT_NE(hidden, nullptr);
+  auto* hit = hidden->GetComponent<AudioSource>();
+  hit->Play();
+  EXPECT_FALSE(hit->isPlaying());
+  EXPECT_EQ(hit->playCount(), 0);
+
+  Scene::Remove(musicObj);
+  EXPECT_FALSE(music->isPlaying());
+}
+
+TEST(AudioSource, BrokenSoundDataNamesTheFileAndTheField) {
+  struct Case { const char* name; const char* component; std::string wav; std::vector<std::string> mentions; };
+  std::string truncated = Tone(0.1).substr(0, 30);
+  std::string adpcm = Tone(0.1);
+  adpcm[20] = 2;  // format tag 2: compressed
+  const Case cases[] = {
+      {"missing", R"({"type": "AudioSource", "clip": "sounds/none.wav"})", Tone(0.1),
+       {"AudioSource.clip", "sounds/none.wav"}},
+      {"notwav", R"({"type": "AudioSource", "clip": "sounds/s.wav"})", "just some text, long enough",
+       {"AudioSource.clip", "sounds/s.wav", "not a WAV"}},
+      {"truncated", R"({"type": "AudioSource", "clip": "sounds/s.wav"})", truncated, {"AudioSource.clip", "sounds/s.wav"}},
+      {"compressed", R"({"type": "AudioSource", "clip": "sounds/s.wav"})", adpcm, {"sounds/s.wav", "PCM"}},
+      {"group", R"({"type": "AudioSource", "clip": "sounds/s.wav", "group": "Music"})", Tone(0.1),
+       {"AudioSource.group", "\"music\" or \"SFX\""}},
+      {"volume", R"({"type": "AudioSource", "clip": "sounds/s.wav", "volume": "loud"})", Tone(0.1),
+       {"AudioSource.volume"}},
+  };
+  for (const Case& c : cases) {
+    fs::path dir = WriteFiles(std::string("bad_") + c.name, {
+        {"sounds/s.wav", c.wav},
+        {"scenes/s.json", std::string(R"({"objects": [{"name": "Coin", "components": [)") + c.component + "]}]}"},
+    });
+    Engine e(test::HeadlessOptions(dir.string()));
+    try {
+      e.LoadSceneNow("s");
+      ADD_FAILURE() << c.name << ": loaded without error";
+    } catch (const DataError& err) {
+      std::string msg = err.what();
+      EXPECT_NE(msg.find("'Coin'"), std::string::npos) << c.name << ": " << msg;
+      for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.name << ": '" << msg << "' lacks " << m;
+    }
+  }
+}
+
+TEST(AudioSource, WavDurationReadsTheFormat) {
+  // 8-bit stereo at 11025 Hz, with an extra block before the data.
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string fmt = "fmt " + u32(16) + u16(1) + u16(2) + u32(11025) + u32(22050) + u16(2) + u16(8);
+  std::string list = "LIST" + u32(3) + "abc" + std::string(1, '\0');  // odd size: padded
+  std::string data = "data" + u32(22050) + std::string(22050, '\x80');
+  std::string wav = "RIFF" + u32(uint32_t(4 + fmt.size() + list.size() + data.size())) + "WAVE" + fmt + list + data;
+  EXPECT_FLOAT_EQ(WavDuration(wav, "x.wav"), 1.0f);
+  EXPECT_NEAR(WavDuration(Tone(0.25), "t.wav"), 0.25f, 1e-4f);
+  EXPECT_THROW(WavDuration("RIFF", "short.wav"), DataError);
+  EXPECT_THROW(WavDuration("RIFF" + u32(4) + "WAVE" + data, "nofmt.wav"), DataError);
+}
+
+}  // namespace
+}  // namespace fh
