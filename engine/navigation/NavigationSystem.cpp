@@ -1,0 +1,368 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include <DetourCommon.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMeshImpl.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace fh {
+
+namespace nav_detail {
+
+constexpr int kMaxCorridor = 256;
+
+struct AgentState {
+  dtPathCorridor corridor;
+  bool placed = false;   // the corridor starts on the mesh at the agent
+  bool planned = false;  // the corridor leads toward `request`
+  float request[3] = {0, 0, 0};  // the on-mesh destination last asked for
+  Vec2 vel;
+  float remaining = -1;
+  unsigned phase = 0;    // staggers the agents' full re-plans
+  Rigidbody2D* rb = nullptr;
+  bool rbLooked = false;
+  AgentState() { corridor.init(kMaxCorridor); }
+};
+
+}  // namespace nav_detail
+
+using nav_detail::AgentState;
+
+namespace {
+
+constexpr int kMaxCorners = 8;
+constexpr int kMaxPath = nav_detail::kMaxCorridor;
+constexpr float kCornerSkip = 1.0f / 32;  // a corner this close is passed
+
+NavigationSystem* Sys() {
+  if (!Engine::HasCurrent()) return nullptr;
+  return Engine::Current().GetSystem<NavigationSystem>();
+}
+
+std::string PathOf(const GameObject& o) {
+  std::string p = o.name;
+  for (Transform* t = o.transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+  return p;
+}
+
+float Dist2D(const float* a, const float* b) { return std::sqrt(dtVdist2DSqr(a, b)); }
+
+void LoadPolygons(std::vector<std::vector<Vec2>>& v, const json& j, LoadContext& ctx) {
+  FieldTraits<std::vector<std::vector<Vec2>>>::load(v, j, ctx);
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].size() < 3) ctx.fail("obstacle " + std::to_string(i) + " needs at least 3 points [x, y]");
+}
+
+}  // namespace
+
+// Nearest mesh points of recent destinations: a crowd chasing one target asks
+// for the same point many times per frame.
+struct NavigationSystem::DestinationCache {
+  struct Entry {
+    Vec2 dest;
+    dtPolyRef ref = 0;
+    float pt[3] = {0, 0, 0};
+    bool used = false;
+  };
+  std::array<Entry, 8> entries;
+  size_t next = 0;
+
+  const Entry& Get(const NavMesh::Impl& m, Vec2 dest) {
+    for (auto& e : entries)
+      if (e.used && e.dest == dest) return e;
+    Entry& e = entries[next];
+    next = (next + 1) % entries.size();
+    float q[3];
+    NavMesh::Impl::ToDt(dest, q);
+    e.dest = dest;
+    e.ref = m.Nearest(q, e.pt);
+    e.used = true;
+    return e;
+  }
+  void Clear() { *this = DestinationCache{}; }
+};
+
+// ---------------------------------------------------------------- components
+
+void NavSurface::Describe(TypeBuilder<NavSurface>& t) {
+  t.field("min", &NavSurface::min)
+      .field("max", &NavSurface::max)
+      .custom(
+          "agentRadius",
+          [](NavSurface& s, const json& j, LoadContext& ctx) {
+            FieldTraits<float>::load(s.agentRadius, j, ctx);
+            if (!(s.agentRadius >= 0) || !std::isfinite(s.agentRadius)) ctx.fail("agentRadius must be 0 or more");
+          },
+          [](const NavSurface& s) { return json(s.agentRadius); })
+      .custom("obstacles", [](NavSurface& s, const json& j, LoadContext& ctx) { LoadPolygons(s.obstacles, j, ctx); },
+              [](const NavSurface& s) { return FieldTraits<std::vector<std::vector<Vec2>>>::dump(s.obstacles); });
+}
+
+void NavSurface::OnAttach() {
+  if (auto* s = Sys()) s->Attach(*this);
+}
+void NavSurface::OnDetach() {
+  if (auto* s = Sys()) s->Detach(*this);
+}
+
+void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
+  t.field("speed", &NavAgent::speed)
+      .field("acceleration", &NavAgent::acceleration)
+      .field("stoppingDistance", &NavAgent::stoppingDistance)
+      .field("radius", &NavAgent::radius)
+      .field("updateRotation", &NavAgent::updateRotation)
+      .field("updateUpAxis", &NavAgent::updateUpAxis)
+      .field("isStopped", &NavAgent::isStopped)
+      .state("destination", [](const NavAgent& a) { return FieldTraits<Vec3>::dump(a.destination()); })
+      .state("hasPath", [](const NavAgent& a) { return json(a.hasPath()); })
+      .state("remainingDistance", [](const NavAgent& a) { return json(a.remainingDistance()); });
+}
+
+void NavAgent::SetDestination(Vec3 target) {
+  destination_ = target;
+  hasDestination_ = true;
+}
+
+bool NavAgent::hasPath() const { return hasDestination_ && state && state->planned; }
+
+float NavAgent::remainingDistance() const {
+  if (!hasDestination_) return 0;
+  if (!state || !state->planned) return -1;
+  return state->remaining;
+}
+
+Vec3 NavAgent::velocity() const { return state ? Vec3(state->vel.x, state->vel.y, 0) : Vec3(); }
+
+void NavAgent::OnAttach() {
+  if (auto* s = Sys()) s->Attach(*this);
+}
+void NavAgent::OnDetach() {
+  if (auto* s = Sys()) s->Detach(*this);
+}
+
+// ---------------------------------------------------------------- service
+
+NavigationSystem::NavigationSystem(Engine& engine)
+    : engine_(engine), destCache_(std::make_unique<DestinationCache>()) {}
+
+NavigationSystem::~NavigationSystem() { OnSceneUnloading(); }
+
+void NavigationSystem::Attach(NavSurface& s) {
+  surfaces_.push_back(&s);
+  dirty_ = true;
+}
+
+void NavigationSystem::Detach(NavSurface& s) {
+  auto it = std::find(surfaces_.begin(), surfaces_.end(), &s);
+  if (it == surfaces_.end()) return;
+  surfaces_.erase(it);
+  dirty_ = true;
+}
+
+void NavigationSystem::Attach(NavAgent& a) {
+  if (a.state) return;
+  a.state = new AgentState();
+  a.state->phase = static_cast<unsigned>(agents_.size());
+  agents_.push_back(&a);
+}
+
+void NavigationSystem::Detach(NavAgent& a) {
+  auto it = std::find(agents_.begin(), agents_.end(), &a);
+  if (it != agents_.end()) agents_.erase(it);
+  delete a.state;
+  a.state = nullptr;
+}
+
+void NavigationSystem::OnSceneUnloading() {
+  for (NavAgent* a : agents_) {
+    delete a->state;
+    a->state = nullptr;
+  }
+  agents_.clear();
+  surfaces_.clear();
+  mesh_.reset();
+  destCache_->Clear();
+  dirty_ = true;
+}
+
+void NavigationSystem::OnSceneLoaded() { EnsureMesh(); }
+
+const NavMesh* NavigationSystem::mesh() {
+  EnsureMesh();
+  return mesh_.get();
+}
+
+void NavigationSystem::EnsureMesh() {
+  auto* phys = engine_.GetSystem<PhysicsSystem>();
+  unsigned version = phys ? phys->navObstacleVersion() : 0;
+  if (!dirty_ && version == builtObstacleVersion_) return;
+  auto resetAgents = [&] {
+    destCache_->Clear();
+    for (NavAgent* a : agents_) {
+      a->state->placed = false;
+      a->state->planned = false;
+    }
+  };
+  if (surfaces_.empty()) {
+    mesh_.reset();
+    dirty_ = false;
+    builtObstacleVersion_ = version;
+    resetAgents();
+    return;
+  }
+  const std::string scene = engine_.activeScene();
+  auto where = [&](const NavSurface& s) {
+    return (scene.empty() ? std::string() : "scenes/" + scene + ".json: ") + "object '" + PathOf(s.gameObject()) + "'";
+  };
+  if (surfaces_.size() > 1)
+    throw DataError(where(*surfaces_[1]) + ": a second NavSurface; a scene has one navigation surface");
+  const NavSurface& s = *surfaces_[0];
+  NavMeshInput in;
+  in.min = s.min;
+  in.max = s.max;
+  in.agentRadius = s.agentRadius;
+  in.obstacles = s.obstacles;
+  if (phys) phys->ForEachNavObstacle([&](const Collider2D& c) { in.obstacles.push_back(c.WorldOutline()); });
+  std::string error;
+  auto built = NavMesh::Build(in, error);
+  if (!built) throw DataError(where(s) + ": cannot build the navigation mesh: " + error);
+  mesh_ = std::move(built);
+  dirty_ = false;
+  builtObstacleVersion_ = version;
+  resetAgents();
+}
+
+void NavigationSystem::AfterFrameTicks(float dt) {
+  if (dt <= 0) return;  // frozen: agents stand still
+  EnsureMesh();
+  if (!mesh_) return;
+  tick_++;
+  for (size_t i = 0; i < agents_.size(); ++i) UpdateAgent(*agents_[i], dt);
+}
+
+void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
+  GameObject& obj = a.gameObject();
+  if (obj.removed() || !obj.activeInHierarchy()) return;
+  AgentState& s = *a.state;
+  NavMesh::Impl& m = mesh_->impl();
+  dtPathCorridor& cor = s.corridor;
+  if (!s.rbLooked) {
+    s.rb = obj.GetComponent<Rigidbody2D>();
+    s.rbLooked = true;
+  }
+  Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
+  Transform& t = obj.transform();
+  const Vec3 p3 = t.position();
+  float pos[3];
+  NavMesh::Impl::ToDt(p3.xy(), pos);
+
+  // Keep the corridor's start at the agent.
+  auto place = [&](bool moveObject) {
+    float np[3];
+    dtPolyRef ref = m.Nearest(pos, np);
+    if (!ref) return false;
+    cor.reset(ref, np);
+    s.placed = true;
+    s.planned = false;
+    if (moveObject && dtVdist2DSqr(np, pos) > 1e-10f) {
+      t.setPosition(Vec3(np[0], np[2], p3.z));
+      dtVcopy(pos, np);
+    }
+    return true;
+  };
+  if (!s.placed) {
+    if (!place(true)) return;
+  } else if (!dtVequal(pos, cor.getPos())) {
+    cor.movePosition(pos, m.query, &m.filter);
+    const float lost = 2 * a.radius + 0.5f;
+    if (dtVdist2DSqr(cor.getPos(), pos) > lost * lost && !place(!rb)) return;
+  }
+
+  if (!a.hasDestination_) {
+    s.remaining = 0;
+    return;
+  }
+
+  // Follow the destination with the corridor; plan anew where it cannot.
+  const auto& dest = destCache_->Get(m, a.destination_.xy());
+  if (!dest.ref) return;
+  bool replan = !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
+  if (!replan && !dtVequal(dest.pt, s.request)) {
+    cor.moveTargetPosition(dest.pt, m.query, &m.filter);
+    if (dtVdist2DSqr(cor.getTarget(), dest.pt) > 1e-6f) replan = true;
+    else dtVcopy(s.request, dest.pt);
+  }
+  if (replan) {
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    m.query->findPath(cor.getFirstPoly(), dest.ref, cor.getPos(), dest.pt, &m.filter, path, &n, kMaxPath);
+    if (n > 0) {
+      float end[3];
+      dtVcopy(end, dest.pt);
+      if (path[n - 1] != dest.ref) m.query->closestPointOnPoly(path[n - 1], dest.pt, end, nullptr);
+      cor.setCorridor(end, path, n);
+    }
+    dtVcopy(s.request, dest.pt);
+    s.planned = true;
+  }
+
+  float corners[kMaxCorners * 3];
+  unsigned char flags[kMaxCorners];
+  dtPolyRef polys[kMaxCorners];
+  int n = cor.findCorners(corners, flags, polys, kMaxCorners, m.query, &m.filter);
+  const float* cp = cor.getPos();
+  float remaining = 0;
+  const float* prev = cp;
+  for (int i = 0; i < n; ++i) {
+    remaining += Dist2D(prev, &corners[i * 3]);
+    prev = &corners[i * 3];
+  }
+  if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) remaining += Dist2D(prev, cor.getTarget());
+  s.remaining = remaining;
+  if (n > 1) cor.optimizePathVisibility(&corners[3], 30 * a.radius, m.query, &m.filter);
+
+  // Desired velocity toward the next corner.
+  const float step = rb ? Time::kFixedStep : dt;
+  const float* from = rb ? pos : cp;
+  Vec2 desired;
+  const float left = remaining - a.stoppingDistance;
+  if (!a.isStopped && n > 0 && a.speed > 0 && left > 1e-4f) {
+    int k = (n > 1 && Dist2D(from, &corners[0]) < kCornerSkip) ? 1 : 0;
+    Vec2 dir(corners[k * 3] - from[0], corners[k * 3 + 2] - from[2]);
+    float len = dir.length();
+    if (len > 1e-6f) {
+      float v = a.speed;
+      if (v * step > left) v = left / step;
+      desired = dir * (v / len);
+    }
+  }
+  Vec2 cur = rb ? rb->velocity() : s.vel;
+  Vec2 vel = desired;
+  if (a.acceleration > 0) {
+    Vec2 dv = desired - cur;
+    float maxDv = a.acceleration * dt, l = dv.length();
+    if (l > maxDv) vel = cur + dv * (maxDv / l);
+  }
+  s.vel = vel;
+  if (rb) {
+    rb->setVelocity(vel);
+  } else if (vel.x != 0 || vel.y != 0) {
+    float np[3] = {cp[0] + vel.x * dt, 0, cp[2] + vel.y * dt};
+    cor.movePosition(np, m.query, &m.filter);
+    t.setPosition(Vec3(cor.getPos()[0], cor.getPos()[2], p3.z));
+  }
+  if (a.updateRotation && vel.length() > 1e-4f) t.setRotation(std::atan2(vel.y, vel.x) * kRad2Deg);
+}
+
+FH_REGISTER(NavSurface)
+FH_REGISTER(NavAgent)
+FH_REGISTER_SYSTEM(NavigationSystem, 300)
+
+}  // namespace fh

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "tests/core/TestSupport.h"
+
+namespace fh {
+
+// Writes every contact report it gets, with the physics tick it came in.
+class ContactLog : public Behaviour {
+ public:
+  struct Entry {
+    std::string what;  // "tb" "tp" "te" "cb" "cp" "ce"
+    std::string other;
+    long long tick;
+    ColliderKind kind;
+    bool otherTrigger;
+  };
+  std::vector<Entry> log;
+  // Remove this object (or the other one) when a begin arrives.
+  bool removeSelfOnBegin = false, removeOtherOnBegin = false;
+  static int callsOnRemoved;  // reports to or about removed objects
+  // Every object's reports by name; outlives removed objects.
+  static std::map<std::string, std::vector<std::string>> journal;
+
+  void Note(const char* what, const Contact& c, bool isEnd) {
+    if (gameObject().removed() || (!isEnd && c.other->removed())) ++callsOnRemoved;
+    log.push_back({what, c.other->name, Time::frameCount(), c.kind, c.isTrigger});
+    journal[gameObject().name].push_back(what);
+  }
+  void Begin(const Contact& c) {
+    if (removeSelfOnBegin) Scene::Remove(&gameObject());
+    if (removeOtherOnBegin) Scene::Remove(c.other);
+  }
+  void OnTriggerBegin(const Contact& c) override { Note("tb", c, false); Begin(c); }
+  void OnTriggerPersist(const Contact& c) override { Note("tp", c, false); }
+  void OnTriggerEnd(const Contact& c) override { Note("te", c, true); }
+  void OnCollisionBegin(const Contact& c) override { Note("cb", c, false); Begin(c); }
+  void OnCollisionPersist(const Contact& c) override { Note("cp", c, false); }
+  void OnCollisionEnd(const Contact& c) override { Note("ce", c, true); }
+
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (auto& e : log) n += e.what == what;
+    return n;
+  }
+  static void Describe(TypeBuilder<ContactLog>&) {}
+};
+int ContactLog::callsOnRemoved = 0;
+std::map<std::string, std::vector<std::string>> ContactLog::journal;
+FH_REGISTER(ContactLog)
+
+// Sets its body's velocity on every physics tick, as game code does.
+class Pusher : public Behaviour {
+ public:
+  Vec2 velocity;
+  void OnPhysicsTick() override { gameObject().GetComponent<Rigidbody2D>()->setVelocity(velocity); }
+  static void Describe(TypeBuilder<Pusher>&) {}
+};
+FH_REGISTER(Pusher)
+
+namespace {
+
+constexpr float kTick = 0.02f;  // one frame of this length is one physics tick
+
+GameObject* Body(const std::string& name, Vec2 at, BodyType type) {
+  GameObject* o = Scene::Create(name);
+  o->transform().localPosition = Vec3(at.x, at.y, 0);
+  o->AddComponent<Rigidbody2D>()->bodyType = type;
+  return o;
+}
+
+template <class C>
+C* Shape(GameObject* o, bool trigger = false) {
+  C* c = o->AddComponent<C>();
+  c->isTrigger = trigger;
+  return c;
+}
+
+ContactLog* Log(GameObject* o) { return o->AddComponent<ContactLog>(); }
+
+// The reports of one kind must be: one begin, a persist on every tick from
+// the begin's tick up to the tick before the end, one end.
+void ExpectOneContact(const ContactLog& log, const std::string& prefix, const std::string& other) {
+  long long begin = -1, end = -1;
+  std::vector<long long> persists;
+  for (auto& e : log.log) {
+    ASSERT_EQ(e.other, other);
+    if (e.what == prefix + "b") {
+      ASSERT_EQ(begin, -1) << "a second begin";
+      begin = e.tick;
+    } else if (e.what == prefix + "p") {
+      persists.push_back(e.tick);
+    } else if (e.what == prefix + "e") {
+      ASSERT_EQ(end, -1) << "a second end";
+      end = e.tick;
+    } else {
+      FAIL() << "unexpected report " << e.what;
+    }
+  }
+  ASSERT_NE(begin, -1);
+  ASSERT_NE(end, -1);
+  ASSERT_GT(end, begin);
+  std::vector<long long> want;
+  for (long long t = begin; t < end; ++t) want.push_back(t);
+  EXPECT_EQ(persists, want) << "persist on every tick of the contact, the begin's included";
+}
+
+TEST(PhysicsContacts, BeginOncePersistEachTickEndOnce) {
+  for (bool trigger : {true, false}) {
+    SCOPED_TRACE(trigger ? "trigger" : "collision");
+    Engine e(test::HeadlessOptions());
+    // A dynamic ball driven right into a static box, then back out.
+    GameObject* ball = Body("ball", {-3, 0}, BodyType::Dynamic);
+    Shape<CircleCollider2D>(ball)->radius = 0.5f;
+    auto* push = ball->AddComponent<Pusher>();
+    push->velocity = {5, 0};
+    GameObject* box = Scene::Create("box");
+    Shape<BoxCollider2D>(box, trigger);
+    ContactLog* ballLog = Log(ball);
+    ContactLog* boxLog = Log(box);
+    test::Frames(e, 40, kTick);  // 0.8 s at 5 units/s: into (or through) the box
+    push->velocity = {-5, 0};
+    test::Frames(e, 60, kTick);
+    std::string p = trigger ? "t" : "c";
+    ExpectOneContact(*ballLog, p, "box");
+    ExpectOneContact(*boxLog, p, "ball");
+    EXPECT_EQ(ballLog->log.front().kind, ColliderKind::Box);
+    EXPECT_EQ(ballLog->log.front().otherTrigger, trigger);
+    EXPECT_EQ(boxLog->log.front().kind, ColliderKind::Circle);
+    if (!trigger) {
+      EXPECT_LT(ball->transform().position().x, -0.9f) << "the wall held the ball";
+    }
+  }
+}
+
+TEST(PhysicsContacts, CapsuleOfSeveralFixturesIsOneCollider) {
+  Engine e(test::HeadlessOptions());
+  // A wide capsule (box and two caps) lying inside a trigger: all its
+  // fixtures overlap the trigger at once.
+  GameObject* hero = Body("hero", {0, 0}, BodyType::Dynamic);
+  Shape<CapsuleCollider2D>(hero)->size = {2, 0.5f};
+  GameObject* zone = Scene::Create("zone");
+  Shape<BoxCollider2D>(zone, true)->size = {4, 4};
+  ContactLog* zoneLog = Log(zone);
+  ContactLog* heroLog = Log(hero);
+  test::Frames(e, 5, kTick);
+  EXPECT_EQ(zoneLog->Count("tb"), 1);
+  EXPECT_EQ(zoneLog->Count("tp"), 5);
+  EXPECT_EQ(heroLog->Count("tb"), 1);
+  EXPECT_EQ(zoneLog->log.front().kind, ColliderKind::Capsule);
+  EXPECT_FALSE(zoneLog->log.front().otherTrigger);
+  // Leaving: the caps leave the trigger on different ticks, the collider once.
+  hero->GetComponent<Rigidbody2D>()->setVelocity({10, 0});
+  test::Frames(e, 30, kTick);
+  EXPECT_EQ(zoneLog->Count("te"), 1);
+  EXPECT_EQ(heroLog->Count("te"), 1);
+}
+
+TEST(PhysicsContacts, DisablingOrDeactivatingEndsContactsAndEnablingBeginsAgain) {
+  Engine e(test::HeadlessOptions());
+  GameObject* hero = Body("hero", {0, 0}, BodyType::Dynamic);
+  auto* capsule = Shape<CapsuleCollider2D>(hero);
+  GameObject* zone = Scene::Create("zone");
+  Shape<BoxCollider2D>(zone, true)->size = {3, 3};
+  ContactLog* zoneLog = Log(zone);
+  ContactLog* heroLog = Log(hero);
+  test::Frames(e, 3, kTick);
+  ASSERT_EQ(zoneLog->Count("tb"), 1);
+
+  capsule->setEnabled(false);
+  test::Frames(e, 3, kTick);
+  EXPECT_EQ(zoneLog->Count("te"), 1);
+  EXPECT_EQ(heroLog->Count("te"), 1);
+  EXPECT_EQ(zoneLog->Count("tp"), 3) << "no persist once disabled";
+
+  capsule->setEnabled(true);
+  test::Frames(e, 2, kTick);
+  EXPECT_EQ(zoneLog->Count("tb"), 2);
+
+  // An inactive object leaves the world; only the active side is told.
+  hero->SetActive(false);
+  test::Frames(e, 2, kTick);
+  EXPECT_EQ(zoneLog->Count("te"), 2);
+  EXPECT_EQ(heroLog->Count("te"), 1);
+  hero->SetActive(true);
+  test::Frames(e, 1, kTick);
+  EXPECT_EQ(zoneLog->Count("tb"), 3);
+  EXPECT_EQ(heroLog->Count("tb"), 3);
+}
+
+TEST(PhysicsContacts, RemovingAnObjectEndsItsContactsAtOnceForTheOtherSide) {
+  Engine e(test::HeadlessOptions());
+  GameObject* enemy = Body("enemy", {0, 0}, BodyType::Dynamic);
+  Shape<BoxCollider2D>(enemy);
+  GameObject* shield = Scene::Create("shield");
+  shield->tag = "Shield";
+  Shape<CircleCollider2D>(shield, true)->radius = 2;
+  ContactLog* enemyLog = Log(enemy);
+  Log(shield);
+  test::Frames(e, 2, kTick);
+  ASSERT_EQ(enemyLog->Count("tb"), 1);
+  Scene::Remove(shield);
+  ASSERT_EQ(enemyLog->Count("te"), 1) << "told while removing";
+  EXPECT_EQ(enemyLog->log.back().other, "shield");
+  test::Frames(e, 3, kTick);
+  EXPECT_EQ(enemyLog->Count("tp"), 2);
+  EXPECT_EQ(enemyLog->Count("te"), 1);
+}
+
+TEST(PhysicsContacts, RemovingObjectsInsideContactReportsIsSafe) {
+  // Bullets that remove themselves on their first report, a target that
+  // removes what hits it, and a target that removes itself.
+  struct Case {
+    const char* name;
+    bool bulletRemovesSelf, targetRemovesOther, targetRemovesSelf;
+  };
+  const Case cases[] = {
+      {"bullets remove themselves", true, false, false},
+      {"target removes the bullets", false, true, false},
+      {"target removes itself", false, false, true},
+      {"everyone removes everything", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e(test::HeadlessOptions());
+    ContactLog::callsOnRemoved = 0;
+    ContactLog::journal.clear();
+    GameObject* target = Body("target", {0, 0}, BodyType::Dynamic);
+    Shape<BoxCollider2D>(target);
+    ContactLog* tlog = Log(target);
+    tlog->removeOtherOnBegin = c.targetRemovesOther;
+    tlog->removeSelfOnBegin = c.targetRemovesSelf;
+    for (int i = 0; i < 4; ++i) {
+      GameObject* b = Body("bullet" + std::to_string(i), {0.1f * i, 0.2f}, BodyType::Kinematic);
+      Shape<CircleCollider2D>(b, true)->radius = 0.2f;
+      Log(b)->removeSelfOnBegin = c.bulletRemovesSelf;
+    }
+    test::Frames(e, 3, kTick);
+    EXPECT_EQ(ContactLog::callsOnRemoved, 0);
+    // Nobody got a second begin, and every end follows a begin.
+    auto count = [](const std::string& name, const char* what) {
+      auto& j = ContactLog::journal[name];
+      return static_cast<int>(std::count(j.begin(), j.end(), what));
+    };
+    for (int i = 0; i < 4; ++i) {
+      std::string b = "bullet" + std::to_string(i);
+      EXPECT_LE(count(b, "tb"), 1);
+      EXPECT_LE(count(b, "te"), count(b, "tb"));
+    }
+    EXPECT_LE(count("target", "te"), count("target", "tb"));
+    EXPECT_LE(count("target", "tb"), 4);
+    if (c.bulletRemovesSelf && !c.targetRemovesSelf) {
+      EXPECT_EQ(Scene::FindActive("bullet0"), nullptr);
+    }
+  }
+}
+
+TEST(PhysicsContacts, OnlyPairsWithADynamicBodyTouch) {
+  struct Case {
+    BodyType a, b;
+    bool trigger;
+    bool touches;
+  };
+  const Case cases[] = {
+      {BodyType::Kinematic, BodyType::Static, false, false},
+      {BodyType::Kinematic, BodyType::Static, true, false},
+      {BodyType::Kinematic, BodyType::Kinematic, true, false},
+      {BodyType::Static, BodyType::Static, true, false},
+      {BodyType::Dynamic, BodyType::Static, false, true},
+      {BodyType::Dynamic, BodyType::Kinematic, true, true},
+      {BodyType::Dynamic, BodyType::Dynamic, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.a) << "-" << int(c.b) << (c.trigger ? " trigger" : ""));
+    Engine e(test::HeadlessOptions());
+    GameObject* a = Body("a", {0, 0}, c.a);
+    Shape<BoxCollider2D>(a, c.trigger);
+    GameObject* b = Body("b", {0.5f, 0}, c.b);
+    Shape<BoxCollider2D>(b);
+    ContactLog* la = Log(a);
+    ContactLog* lb = Log(b);
+    test::Frames(e, 3, kTick);
+    EXPECT_EQ(la->log.empty(), !c.touches);
+    EXPECT_EQ(lb->log.empty(), !c.touches);
+  }
+}
+
+TEST(PhysicsBodies, ImpulseChangesVelocityByImpulseOverMass) {
+  struct Case {
+    float mass;
+    Vec2 impulse;
+    Vec2 velocity;
+  };
+  const Case cases[] = {{1, {2, 0}, {2, 0}}, {2, {4, -2}, {2, -1}}, {0.5f, {0, 1}, {0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mass);
+    Engine e(test::HeadlessOptions());
+    GameObject* o = Body("o", {0, 0}, BodyType::Dynamic);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->mass = c.mass;
+    Shape<BoxCollider2D>(o)->size = {0.3f, 2};  // its shape does not change the mass
+    e.RunFrame(kTick);
+    rb->AddImpulse(c.impulse);
+    EXPECT_NEAR(rb->velocity().x, c.velocity.x, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, c.velocity.y, 1e-4f);
+    test::Frames(e, 50, kTick);  // 1 s without gravity or damping
+    EXPECT_NEAR(o->transform().position().x, c.velocity.x, 1e-3f);
+    EXPECT_NEAR(o->transform().position().y, c.velocity.y, 1e-3f);
+  }
+}
+
+TEST(PhysicsBodies, StaticAndKinematicBodiesIgnoreImpulsesAndPushes) {
+  Engine e(test::HeadlessOptions());
+  GameObject* wall = Body("wall", {1, 0}, BodyType::Static);
+  Shape<BoxCollider2D>(wall);
+  GameObject* mover = Body("mover", {-1, 0}, BodyType::Kinematic);
+  Shape<BoxCollider2D>(mover);
+  mover->GetComponent<Rigidbody2D>()->setVelocity({1, 0});
+  GameObject* ball = Body("ball", {0, 0}, BodyType::Dynamic);
+  Shape<CircleCollider2D>(ball)->radius = 0.2f;
+  wall->GetComponent<Rigidbody2D>()->AddImpulse({-10, 0});
+  test::Frames(e, 25, kTick);
+  EXPECT_FLOAT_EQ(wall->transform().position().x, 1);
+  EXPECT_NEAR(mover->transform().position().x, -0.5f, 1e-3f) << "kinematic bodies keep their velocity";
+}
+
+TEST(PhysicsBodies, ObjectsMovedByCodeMoveTheirColliders) {
+  Engine e(test::HeadlessOptions());
+  GameObject* enemy = Body("enemy", {0, 0}, BodyType::Dynamic);
+  Shape<BoxCollider2D>(enemy);
+  ContactLog* enemyLog = Log(enemy);
+  // A hero body with a held sword: a child trigger, part of the hero's body.
+  GameObject* hero = Body("hero", {-5, 0}, BodyType::Dynamic);
+  Shape<CapsuleCollider2D>(hero);
+  GameObject* sword = Scene::Create("sword", &hero->transform());
+  sword->tag = "Sword";
+  sword->transform().localPosition = Vec3(1, 0, 0);
+  Shape<BoxCollider2D>(sword, true)->size = {1, 0.2f};
+  ContactLog* swordLog = Log(sword);
+  test::Frames(e, 2, kTick);
+  EXPECT_TRUE(enemyLog->log.empty());
+
+  // Moved by its transform, the hero brings the sword to the enemy.
+  hero->transform().localPosition = Vec3(-1.8f, 0, 0);
+  e.RunFrame(kTick);
+  ASSERT_EQ(enemyLog->Count("tb"), 1);
+  EXPECT_EQ(enemyLog->log[0].other, "sword") << "told about the collider's own object";
+  EXPECT_EQ(swordLog->Count("tb"), 1);
+  // Swinging the sword away (its local pose changes) ends the contact.
+  sword->transform().localPosition = Vec3(-1, 0, 0);
+  e.RunFrame(kTick);
+  EXPECT_EQ(enemyLog->Count("te"), 1);
+}
+
+TEST(PhysicsBodies, DynamicBodiesWriteTheirPoseBackAndScaleTheirColliders) {
+  Engine e(test::HeadlessOptions());
+  GameObject* o = Body("o", {0, 0}, BodyType::Dynamic);
+  auto* rb = o->GetComponent<Rigidbody2D>();
+  rb->fixedRotation = false;
+  Shape<BoxCollider2D>(o);
+  rb->setVelocity({3, 4});
+  test::Frames(e, 50, kTick);
+  EXPECT_NEAR(o->transform().position().x, 3, 1e-3f);
+  EXPECT_NEAR(o->transform().position().y, 4, 1e-3f);
+
+  // A box scaled by 3 touches a zone 1.4 away from its centre; at scale 1
+  // it would not.
+  GameObject* zone = Scene::Create("zone");
+  zone->transform().localPosition = Vec3(4.4f, 4, 0);
+  Shape<BoxCollider2D>(zone, true)->size = {0.2f, 0.2f};
+  ContactLog* zoneLog = Log(zone);
+  rb->setVelocity({0, 0});
+  test::Frames(e, 2, kTick);
+  EXPECT_TRUE(zoneLog->log.empty());
+  o->transform().localScale = Vec3(3, 3, 1);
+  test::Frames(e, 1, kTick);
+  EXPECT_EQ(zoneLog->Count("tb"), 1);
+}
+
+TEST(PhysicsData, BadColliderAndBodyFieldsAreSceneDataErrors) {
+  Engine e(test::HeadlessOptions(FH_TEST_FIXTURES "/../physics/fixtures"));
+  struct Case {
+    const char* scene;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"bad_body_type", "field 'Rigidbody2D.bodyType'"},
+      {"bad_box_size", "field 'BoxCollider2D.size'"},
+      {"bad_radius", "field 'CircleCollider2D.radius'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    try {
+      e.LoadSceneNow(c.scene);
+      FAIL() << "loaded";
+    } catch (const DataError& err) {
+      std::string what = err.what();
+      EXPECT_NE(what.find(std::string("scenes/") + c.scene + ".json"), std::string::npos) << what;
+      EXPECT_NE(what.find("object 'Crate'"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fh
