@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -451,26 +452,40 @@ TEST(AnimatorAssets, MissingClipOfAFieldNamesTheField) {
   }
 }
 
-// Every controller and clip shipped with the game parses.
-TEST(AnimatorAssets, ShippedAnimationsParse) {
+// Every controller and clip shipped with the game parses, and every sprite
+// frame it names is in the atlas.
+TEST(AnimatorAssets, ShippedAnimationsParseAndNameAtlasSprites) {
   Engine e(test::HeadlessOptions());
-  fs::path dir = fs::path(FH_SOURCE_ASSETS) / "animations";
-  int n = 0;
-  for (auto& entry : fs::directory_iterator(dir)) {
+  std::set<std::string> atlas;
+  {
+    std::ifstream in(fs::path(FH_SOURCE_ASSETS) / "sprites/atlas.json");
+    json j = json::parse(in);
+    for (auto& [name, rect] : j.at("sprites").items()) atlas.insert(name);
+  }
+  std::vector<std::shared_ptr<const AnimClip>> clips;
+  int controllers = 0;
+  for (auto& entry : fs::directory_iterator(fs::path(FH_SOURCE_ASSETS) / "animations")) {
     std::string file = entry.path().filename().string();
     std::string rel = "animations/" + file;
     auto ends = [&](const std::string& s) {
       return file.size() > s.size() && file.compare(file.size() - s.size(), s.size(), s) == 0;
     };
-    if (ends(".controller.json")) {
-      EXPECT_NO_THROW(LoadControllerAsset(rel)) << rel;
-      ++n;
-    } else if (ends(".clip.json")) {
-      EXPECT_NO_THROW(LoadClipAsset(rel)) << rel;
-      ++n;
+    try {
+      if (ends(".controller.json")) {
+        for (auto& st : LoadControllerAsset(rel)->states)
+          if (st.clip) clips.push_back(st.clip);
+        ++controllers;
+      } else if (ends(".clip.json")) {
+        clips.push_back(LoadClipAsset(rel));
+      }
+    } catch (const DataError& err) {
+      ADD_FAILURE() << err.what();
     }
   }
-  EXPECT_GT(n, 0);
+  EXPECT_GT(controllers, 0);
+  for (auto& clip : clips)
+    for (auto& track : clip->tracks)
+      for (auto& sprite : track.sprites) EXPECT_TRUE(atlas.count(sprite)) << clip->path << ": sprite " << sprite;
 }
 
 }  // namespace
