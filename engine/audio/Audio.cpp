@@ -206,6 +206,12 @@ void AudioSystem::Halt(AudioSource& s) {
   channels_[ch] = nullptr;
 }
 
+int AudioSystem::audibleVolume(const AudioSource& s) const {
+  int ch = s.channel_;
+  if (!device_ || ch < 0 || size_t(ch) >= channels_.size() || channels_[ch] != &s || !Mix_Playing(ch)) return -1;
+  return Mix_Volume(ch, -1);
+}
+
 // Follows level and volume changes, and frees channels whose sound ended.
 void AudioSystem::AfterLateTicks() {
   if (!device_) return;

@@ -94,6 +94,9 @@ class AudioSystem : public System {
   const ClipInfo& Clip(const std::string& path);
 
   static AudioSystem* Current();
+  // The device volume (0..128) a source plays at now; -1 when it is not
+  // audible (no device, not started, ended or stopped).
+  int audibleVolume(const AudioSource& s) const;
 
   // Used by AudioSource.
   void Start(AudioSource& s);

@@ -483,6 +483,8 @@ TEST(AnimatorAssets, ShippedAnimationsParseAndNameAtlasSprites) {
     }
   }
   EXPECT_GT(controllers, 0);
+  std::sort(clips.begin(), clips.end());
+  clips.erase(std::unique(clips.begin(), clips.end()), clips.end());
   for (auto& clip : clips)
     for (auto& track : clip->tracks)
       for (auto& sprite : track.sprites) EXPECT_TRUE(atlas.count(sprite)) << clip->path << ": sprite " << sprite;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -198,6 +199,50 @@ TEST(AudioSource, BrokenSoundDataNamesTheFileAndTheField) {
       for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.name << ": '" << msg << "' lacks " << m;
     }
   }
+}
+
+// With a device (SDL's dummy driver stands in for a sound card), sources
+// play through SDL_mixer at volume x group gain, and keep the same state as
+// a silent run.
+TEST(AudioDevice, SourcesPlayThroughTheMixerAtTheirGroupLevel) {
+  struct Env {
+    std::string name;
+    bool had;
+    std::string old;
+    Env(const char* n, const char* v) : name(n), had(std::getenv(n) != nullptr), old(had ? std::getenv(n) : "") {
+      setenv(n, v, 1);
+    }
+    ~Env() {
+      if (had) setenv(name.c_str(), old.c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  } audio("SDL_AUDIODRIVER", "dummy"), video("SDL_VIDEODRIVER", "dummy");
+  fs::path dir = WriteFiles("device", {{"sounds/a.wav", Tone(0.3)}, {"sounds/m.wav", Tone(0.2)}});
+  EngineOptions o = test::HeadlessOptions(dir.string());
+  o.headless = false;
+  Engine e(o);
+  AudioSystem* sys = AudioSystem::Current();
+  if (!sys->hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+
+  AudioSource* sfx = Source("Gun", "sounds/a.wav");
+  AudioSource* music = Source("music", "sounds/m.wav", true);
+  music->group = "music";
+  sfx->volume = 0.5f;
+  AudioMixer::SetLevel("music", AudioMixer::GainToDecibels(0.25f));
+  sfx->Play();
+  music->Play();
+  EXPECT_EQ(sys->audibleVolume(*sfx), 64);
+  EXPECT_EQ(sys->audibleVolume(*music), 32);
+  AudioMixer::SetLevel("SFX", -80);  // followed after the late ticks of the next frame
+  e.RunFrame(0.01f);
+  EXPECT_EQ(sys->audibleVolume(*sfx), 0);
+  sfx->Play();  // restart while playing keeps one channel per source
+  EXPECT_EQ(sfx->playCount(), 2);
+  EXPECT_GE(sys->audibleVolume(*sfx), 0);
+  sfx->Stop();
+  EXPECT_EQ(sys->audibleVolume(*sfx), -1);
+  music->gameObject().SetActive(false);
+  EXPECT_EQ(sys->audibleVolume(*music), -1);
 }
 
 TEST(AudioSource, WavDurationReadsTheFormat) {
