@@ -171,7 +171,7 @@ void Painter::FillRadial(const AtlasSprite* s, PixelRect dst, Color c, float amo
     if (a < sweep) angles.push_back(a);
   std::sort(angles.begin(), angles.end());
 
-  SDL_Color col = ToSdl(textured ? Color{1, 1, 1, 1} : c);
+  SDL_Color col = ToSdl(c);  // geometry takes its tint from the vertices, not the texture
   auto vertex = [&](float px, float py) {
     SDL_Vertex v{{px, py}, col, {0, 0}};
     if (textured) {
@@ -188,7 +188,6 @@ void Painter::FillRadial(const AtlasSprite* s, PixelRect dst, Color c, float amo
   }
   std::vector<int> idx;
   for (size_t k = 1; k + 1 < verts.size(); ++k) idx.insert(idx.end(), {0, static_cast<int>(k), static_cast<int>(k + 1)});
-  if (textured) SetMods(atlasTexture_, c);
   SDL_RenderGeometry(renderer_, textured ? atlasTexture_ : nullptr, verts.data(), static_cast<int>(verts.size()),
                      idx.data(), static_cast<int>(idx.size()));
 }

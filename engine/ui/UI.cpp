@@ -90,7 +90,9 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
           },
           [](const Canvas& c) { return FieldTraits<Vec2>::dump(c.referenceResolution); })
       .field("match", &Canvas::match)
-      .field("sortOrder", &Canvas::sortOrder);
+      .field("sortOrder", &Canvas::sortOrder)
+      .op("Enable", &Canvas::Enable)
+      .op("Disable", &Canvas::Disable);
 }
 
 float Canvas::ScaleFor(Vec2 screen) const {

@@ -40,6 +40,9 @@ class Canvas : public Component {
   // blend (in log space) of both.
   float match = 0.5f;
   int sortOrder = 0;
+  // Operations for buttons that open and close panels without code.
+  void Enable() { enabled = true; }
+  void Disable() { enabled = false; }
   static void Describe(TypeBuilder<Canvas>& t);
   // Screen pixels per reference pixel on a screen of this size.
   float ScaleFor(Vec2 screen) const;
