@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/platform/Window.h"
+
 namespace fh {
 
 const char* UsageText() {
@@ -16,7 +18,11 @@ const char* UsageText() {
          "  --profile DIR       where the settings store and log live\n"
          "  --assets DIR        folder laid over the built-in assets\n"
          "  --scenario FILE     headless: scripted input, calls, presets and dumps\n"
-         "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n";
+         "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n"
+         "  --window WxH        window size in pixels (default 1280x720)\n"
+         "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --screenshot PATH   save the last frame as PNG and quit (fixed 1/60 s frames;\n"
+         "                      with --frames N after N frames, else after 30)\n";
 }
 
 std::string DefaultProfileDir() {
@@ -62,6 +68,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (*end || n < 0) { error = "--frames needs a whole number >= 0"; return false; }
       o.frames = static_cast<int>(n);
       o.framesGiven = true;
+      windowOptions().frames = o.frames;  // the windowed loop stops after them too
     } else if (a == "--dt") {
       if (!(v = need(i, "--dt"))) return false;
       char* end = nullptr;
@@ -86,6 +93,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--dump") {
       if (!(v = need(i, "--dump"))) return false;
       o.dumpPath = v;
+    } else if (int used = ParseWindowOption(argc, argv, i, error)) {
+      if (used < 0) return false;
+      i += used - 1;
     } else {
       error = "unknown option '" + a + "'";
       return false;
