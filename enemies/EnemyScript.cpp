@@ -3,6 +3,11 @@
 #include "enemies/EndlessEnemiesManager.h"
 #include "enemies/EnemiesManager.h"
 #include "hero/PlayerScript.h"
+#include "weapons/CyborgBullet.h"
+#include "weapons/Spear.h"
+#include "weapons/Sword.h"
+#include "weapons/WandBullet.h"
+#include "weapons/explosion.h"
 
 namespace fh {
 
@@ -16,22 +21,6 @@ constexpr float kRedAreaDamage = 0.5f;
 constexpr float kHealthRefreshDelay = 0.25f;
 // Pause between the end of the death clip and the drops.
 constexpr float kAfterDeathClip = 0.2f;
-
-// The value of a float field of the component named `typeName` on obj,
-// through the field registry (the weapon behaviours declare their damage
-// there). False when obj carries no such component or field.
-bool ReadFloatField(const GameObject& obj, const char* typeName, const char* fieldName, float& out) {
-  for (auto& c : obj.components()) {
-    if (c->type().name != typeName) continue;
-    const FieldInfo* f = c->type().field(fieldName);
-    if (!f) return false;
-    json v = f->dump(*c);
-    if (!v.is_number()) return false;
-    out = v.get<float>();
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -152,27 +141,28 @@ Routine EnemyScript::waitAndDeath() {
 
 // ---------------------------------------------------------------- contacts
 
-void EnemyScript::HitBy(GameObject& other, const char* weaponType) {
-  float damage = 0;
-  if (!ReadFloatField(other, weaponType, "enemyDamage", damage)) {
+template <class Weapon>
+void EnemyScript::HitBy(GameObject& other) {
+  Weapon* weapon = other.GetComponent<Weapon>();
+  if (!weapon) {
     Log::Error("enemy '" + gameObject().name + "': '" + other.name + "' is tagged \"" + other.tag +
-               "\" but carries no " + weaponType + " with an enemyDamage");
+               "\" but carries no " + Registry::Get().of<Weapon>().name);
     return;
   }
-  health -= damage;
+  health -= weapon->enemyDamage;
   if (anim) anim->SetTrigger("hit");
 }
 
 void EnemyScript::OnTriggerBegin(const Contact& c) {
   GameObject& other = *c.other;
   const std::string& tag = c.tag();
-  if (tag == "Sword") HitBy(other, "Sword");
-  if (tag == "explosion") HitBy(other, "explosion");
-  if (tag == "WandBullet") HitBy(other, "WandBullet");
-  if (tag == "CyborgBullet") HitBy(other, "CyborgBullet");
+  if (tag == "Sword") HitBy<Sword>(other);
+  if (tag == "explosion") HitBy<explosion>(other);
+  if (tag == "WandBullet") HitBy<WandBullet>(other);
+  if (tag == "CyborgBullet") HitBy<CyborgBullet>(other);
   if (tag == "Spear") {
     if (spearmanDamageSFX) spearmanDamageSFX->Play();
-    HitBy(other, "Spear");
+    HitBy<Spear>(other);
   }
   if (tag == "Shield") {
     speed = 0;

@@ -88,9 +88,9 @@ class EnemyScript : public Behaviour {
   static void Describe(TypeBuilder<EnemyScript>& t);
 
  private:
-  // Subtracts the enemyDamage of the weapon behaviour `weaponType` on the
-  // touching object, and plays the hit.
-  void HitBy(GameObject& other, const char* weaponType);
+  // Subtracts the enemyDamage of the weapon behaviour on the touching
+  // object, and plays the hit.
+  template <class Weapon> void HitBy(GameObject& other);
   // One stat row; a ranged row that is absent leaves ranged enemies alone.
   struct StatRow {
     float meleeSpeed, meleeHealth;
