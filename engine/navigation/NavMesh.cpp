@@ -32,13 +32,11 @@ struct RecastData {
   rcCompactHeightfield* chf = rcAllocCompactHeightfield();
   rcContourSet* cset = rcAllocContourSet();
   rcPolyMesh* pmesh = rcAllocPolyMesh();
-  rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
   ~RecastData() {
     rcFreeHeightField(hf);
     rcFreeCompactHeightfield(chf);
     rcFreeContourSet(cset);
     rcFreePolyMesh(pmesh);
-    rcFreePolyMeshDetail(dmesh);
   }
 };
 
@@ -86,8 +84,6 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
   cfg.minRegionArea = 4;
   cfg.mergeRegionArea = 400;
   cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = 0;
-  cfg.detailSampleMaxError = 1;
   cfg.bmin[0] = in.min.x;
   cfg.bmin[1] = -1;
   cfg.bmin[2] = in.min.y;
@@ -102,7 +98,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
     error = why;
     return nullptr;
   };
-  if (!d.hf || !d.chf || !d.cset || !d.pmesh || !d.dmesh) return fail("out of memory");
+  if (!d.hf || !d.chf || !d.cset || !d.pmesh) return fail("out of memory");
   if (!rcCreateHeightfield(&ctx, *d.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("cannot create the height field");
 
@@ -142,8 +138,6 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
     return fail("cannot build contours");
   if (!rcBuildPolyMesh(&ctx, *d.cset, cfg.maxVertsPerPoly, *d.pmesh)) return fail("cannot build polygons");
   if (d.pmesh->npolys == 0) return fail("nothing walkable is left once obstacles and edges are grown by agentRadius");
-  if (!rcBuildPolyMeshDetail(&ctx, *d.pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *d.dmesh))
-    return fail("cannot build the detail mesh");
   if (d.pmesh->nverts >= 0xffff) return fail("the surface is too detailed (too many vertices)");
   for (int i = 0; i < d.pmesh->npolys; ++i) d.pmesh->flags[i] = 1;
 
@@ -155,11 +149,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
   params.polyFlags = d.pmesh->flags;
   params.polyCount = d.pmesh->npolys;
   params.nvp = d.pmesh->nvp;
-  params.detailMeshes = d.dmesh->meshes;
-  params.detailVerts = d.dmesh->verts;
-  params.detailVertsCount = d.dmesh->nverts;
-  params.detailTris = d.dmesh->tris;
-  params.detailTriCount = d.dmesh->ntris;
+  // The ground is flat: no detail mesh; Detour fans the polygons itself.
   params.walkableHeight = cfg.walkableHeight * cfg.ch;
   params.walkableRadius = in.agentRadius;
   params.walkableClimb = cfg.walkableClimb * cfg.ch;

@@ -37,7 +37,8 @@ using nav_detail::AgentState;
 
 namespace {
 
-constexpr int kMaxCorners = 8;
+constexpr int kMaxCorners = 4;  // beyond them the remaining distance is a straight line
+constexpr unsigned kSmoothEvery = 4;  // ticks between two shortcuts of an agent's corridor
 constexpr int kMaxPath = nav_detail::kMaxCorridor;
 constexpr float kCornerSkip = 1.0f / 32;  // a corner this close is passed
 
@@ -326,7 +327,9 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   }
   if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) remaining += Dist2D(prev, cor.getTarget());
   s.remaining = remaining;
-  if (n > 1) cor.optimizePathVisibility(&corners[3], 30 * a.radius, m.query, &m.filter);
+  // Shortcut the corridor where the corner after next is in sight.
+  if (n > 1 && (tick_ + s.phase) % kSmoothEvery == 0)
+    cor.optimizePathVisibility(&corners[3], 30 * a.radius, m.query, &m.filter);
 
   // Desired velocity toward the next corner.
   const float step = rb ? Time::kFixedStep : dt;
@@ -339,6 +342,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
     float len = dir.length();
     if (len > 1e-6f) {
       float v = a.speed;
+      if (a.acceleration > 0) v = std::min(v, std::sqrt(2 * a.acceleration * left));  // brake in time
       if (v * step > left) v = left / step;
       desired = dir * (v / len);
     }
@@ -355,8 +359,11 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
     rb->setVelocity(vel);
   } else if (vel.x != 0 || vel.y != 0) {
     float np[3] = {cp[0] + vel.x * dt, 0, cp[2] + vel.y * dt};
+    float before[3];
+    dtVcopy(before, cp);
     cor.movePosition(np, m.query, &m.filter);
     t.setPosition(Vec3(cor.getPos()[0], cor.getPos()[2], p3.z));
+    s.remaining = std::max(0.0f, s.remaining - Dist2D(before, cor.getPos()));
   }
   if (a.updateRotation && vel.length() > 1e-4f) t.setRotation(std::atan2(vel.y, vel.x) * kRad2Deg);
 }

@@ -42,7 +42,7 @@ struct ColliderRec {
   BodyRec* body = nullptr;
   std::vector<b2Fixture*> fixtures;
   ShapeKey key;
-  bool listens = false;  // its object has behaviours
+  std::vector<Behaviour*> behaviours;  // on its object, refreshed every step
 };
 
 }  // namespace physics_detail
@@ -208,6 +208,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     bool begun = false;        // begin has been reported
     bool touchedInStep = false;
     bool ended = false;        // end reported this step; dropped after delivery
+    bool dead = false;         // a collider left the scene during delivery
     bool told[2] = {false, false};  // begin delivered to side a / b
   };
   std::vector<Pair> pairs;
@@ -217,18 +218,22 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   struct Event {
     Ev ev;
     bool trigger;
-    uint8_t side;  // pair events: 0 tells a about b, 1 tells b about a
-    uint64_t key;  // pair events
+    uint8_t sides;  // pair events: bit 0 tells a about b, bit 1 tells b about a
+    uint32_t pair;  // pair events: index in pairs (stable while delivering)
     // End of a pair whose collider left the scene (the pair is gone).
     Collider2D* self = nullptr;
     Collider2D* other = nullptr;
   };
   std::vector<Event> events;
   bool delivering = false;
+  bool anyDead = false;  // pairs marked dead while delivering
 
   Impl() {
     world.SetContactListener(this);
     world.SetAllowSleeping(false);  // code-moved bodies must meet sleeping ones
+    // Top-down bodies are slow against the step and walls thick: no sweeps.
+    // (Box2D's time-of-impact pass costs most of a step in a pressing crowd.)
+    world.SetContinuousPhysics(false);
   }
   ~Impl() override { world.SetContactListener(nullptr); }
 
@@ -238,10 +243,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   }
 
   void ErasePair(uint32_t i) {
-    pairIndex.erase(PairKey(pairs[i].a->id, pairs[i].b->id));
+    if (!pairs[i].dead) pairIndex.erase(PairKey(pairs[i].a->id, pairs[i].b->id));
     if (i + 1 != pairs.size()) {
       pairs[i] = pairs.back();
-      pairIndex[PairKey(pairs[i].a->id, pairs[i].b->id)] = i;
+      if (!pairs[i].dead) pairIndex[PairKey(pairs[i].a->id, pairs[i].b->id)] = i;
     }
     pairs.pop_back();
   }
@@ -274,10 +279,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
 
   // ---- delivery ----
 
-  static bool Listens(const GameObject& o) {
-    for (auto& c : o.components())
-      if (c->isBehaviour()) return true;
-    return false;
+  static void FindBehaviours(ColliderRec& rec) {
+    rec.behaviours.clear();
+    for (auto& c : rec.c->gameObject().components())
+      if (c->isBehaviour()) rec.behaviours.push_back(static_cast<Behaviour*>(c.get()));
   }
 
   static void Call(Behaviour& b, Ev ev, bool trigger, const Contact& ct) {
@@ -293,52 +298,51 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   }
 
   // Tells every enabled behaviour on self's object about other.
-  static void Tell(Collider2D& self, Collider2D& other, Ev ev, bool trigger, bool otherMayBeGone) {
-    GameObject& so = self.gameObject();
+  static void Tell(ColliderRec& self, Collider2D& other, Ev ev, bool trigger, bool otherMayBeGone) {
+    GameObject& so = self.c->gameObject();
     GameObject& oo = other.gameObject();
+    auto gone = [&] { return so.removed() || (!otherMayBeGone && oo.removed()) || !so.activeInHierarchy(); };
+    if (gone()) return;
     Contact ct;
     ct.other = &oo;
     ct.otherCollider = &other;
     ct.kind = other.kind();
     ct.isTrigger = other.isTrigger;
-    for (size_t i = 0; i < so.components().size(); ++i) {
-      if (so.removed() || !so.activeInHierarchy()) return;
-      if (!otherMayBeGone && oo.removed()) return;
-      Component* comp = so.components()[i].get();
-      if (!comp->isBehaviour()) continue;
-      auto* b = static_cast<Behaviour*>(comp);
+    for (size_t i = 0; i < self.behaviours.size(); ++i) {
+      Behaviour* b = self.behaviours[i];
       if (!b->enabled) continue;
       Call(*b, ev, trigger, ct);
+      if (gone()) return;  // self (and its record) may be gone now
     }
   }
 
   void Deliver(const Event& e) {
     if (e.self) {  // the other collider has left the scene
-      if (e.self->rec) Tell(*e.self, *e.other, Ev::End, e.trigger, true);
+      if (e.self->rec) Tell(*e.self->rec, *e.other, Ev::End, e.trigger, true);
       return;
     }
-    Pair* p = FindPair(e.key);
-    if (!p) return;  // a collider left the scene in an earlier report
-    ColliderRec* self = e.side == 0 ? p->a : p->b;
-    ColliderRec* other = e.side == 0 ? p->b : p->a;
-    bool& told = p->told[e.side];
-    Collider2D* sc = self->c;
-    Collider2D* oc = other->c;
-    switch (e.ev) {
-      case Ev::Begin:
-        if (told || self->fixtures.empty() || other->fixtures.empty()) return;
-        told = true;
-        break;
-      case Ev::Persist:
-        if (!told || self->fixtures.empty() || other->fixtures.empty()) return;
-        break;
-      case Ev::End:
-        if (!told) return;
-        told = false;
-        break;
+    for (int side = 0; side < 2; ++side) {
+      if (!(e.sides & (1 << side))) continue;
+      Pair& p = pairs[e.pair];  // pairs are only marked dead while delivering
+      if (p.dead) return;       // a collider left the scene in an earlier report
+      ColliderRec* self = side == 0 ? p.a : p.b;
+      ColliderRec* other = side == 0 ? p.b : p.a;
+      bool& told = p.told[side];
+      switch (e.ev) {
+        case Ev::Begin:
+          if (told || self->fixtures.empty() || other->fixtures.empty()) continue;
+          told = true;
+          break;
+        case Ev::Persist:
+          if (!told || self->fixtures.empty() || other->fixtures.empty()) continue;
+          break;
+        case Ev::End:
+          if (!told) continue;
+          told = false;
+          break;
+      }
+      Tell(*self, *other->c, e.ev, e.trigger, false);
     }
-    // p may dangle after this call: pairs can be erased by what it does.
-    Tell(*sc, *oc, e.ev, e.trigger, false);
   }
 
   // Delivers the queued events; events queued meanwhile are delivered too.
@@ -350,6 +354,13 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       ~Guard() {
         im.events.clear();
         im.delivering = false;
+        if (im.anyDead) {
+          im.anyDead = false;
+          for (uint32_t i = 0; i < im.pairs.size();) {
+            if (im.pairs[i].dead) im.ErasePair(i);
+            else ++i;
+          }
+        }
       }
     } guard{*this};
     for (size_t i = 0; i < events.size(); ++i) {
@@ -360,9 +371,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
 
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
-    uint64_t key = PairKey(p.a->id, p.b->id);
-    if (p.a->listens) events.push_back(Event{ev, p.trigger, 0, key});
-    if (p.b->listens) events.push_back(Event{ev, p.trigger, 1, key});
+    uint8_t sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
+    if (sides) events.push_back(Event{ev, p.trigger, sides, i});
   }
 
   // Turns the step's fixture contacts into the pairs' reports.
@@ -596,7 +606,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       ColliderRec& rec = *colliders[i];
       Collider2D& c = *rec.c;
       GameObject& obj = c.gameObject();
-      rec.listens = Listens(obj);
+      FindBehaviours(rec);
       bool simple = rec.body && rec.body->obj == &obj && !obj.transform().parent();
       if (!simple) {
         // Re-parented objects may belong to another body now.
@@ -716,8 +726,8 @@ void PhysicsSystem::Attach(Collider2D& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->c = &c;
   rec->id = im.nextId++;
-  rec->listens = Impl::Listens(c.gameObject());
   c.rec = rec.get();
+  Impl::FindBehaviours(*c.rec);
   im.colliders.push_back(std::move(rec));
   im.Bind(*c.rec);
   if (c.navObstacle) obstacleVersion_++;
@@ -734,6 +744,10 @@ void PhysicsSystem::Detach(Collider2D& c) {
       ++i;
       continue;
     }
+    if (p.dead) {
+      ++i;
+      continue;
+    }
     int otherSide = p.a == rec ? 1 : 0;
     ColliderRec* other = otherSide == 1 ? p.b : p.a;
     if (p.told[otherSide] && !other->c->gameObject().removed()) {
@@ -742,7 +756,15 @@ void PhysicsSystem::Detach(Collider2D& c) {
       e.other = &c;
       im.events.push_back(e);
     }
-    im.ErasePair(i);
+    if (im.delivering) {
+      // Reports still queued name pairs by index: drop it after delivery.
+      p.dead = true;
+      im.anyDead = true;
+      im.pairIndex.erase(PairKey(rec->id, other->id));
+      ++i;
+    } else {
+      im.ErasePair(i);
+    }
   }
   im.Unbind(*rec);
   c.rec = nullptr;

@@ -2,6 +2,10 @@
 // The physics service: owns the Box2D world of the scene, keeps it in step
 // with the scene's objects and delivers contact reports (rules in Physics.h).
 //
+// The world has no gravity, no sleeping bodies and no continuous collision
+// (time-of-impact sweeps): bodies move at most a few tenths of a unit per step
+// against colliders thicker than that.
+//
 // Each physics tick (after all behaviours' OnPhysicsTick), PhysicsStep:
 //   1. moves bodies and colliders whose objects code has moved, rebuilds
 //      colliders whose shape, scale, trigger flag or place on the body changed;
