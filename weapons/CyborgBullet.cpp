@@ -24,7 +24,7 @@ void CyborgBullet::OnPhysicsTick() {
     return;
   }
   MoveAlongRight(transform(), speed * Time::fixedDeltaTime());
-  Scene::Remove(&gameObject(), 3.5f);
+  lifetime_.Request(*this, 3.5f);
 }
 
 void CyborgBullet::OnTriggerBegin(const Contact& c) {

@@ -3,6 +3,7 @@
 // moment of the shot and vanishes on hitting an enemy or after 3.5 seconds.
 // With `menu` set it is a menu display of the gun's damage and never moves.
 #include "engine/core/Behaviour.h"
+#include "weapons/Lifetime.h"
 #include "engine/ui/UI.h"
 #include "menus/GameLanguage.h"
 
@@ -22,6 +23,9 @@ class CyborgBullet : public Behaviour {
   void OnTriggerBegin(const Contact& c) override;
 
   static void Describe(TypeBuilder<CyborgBullet>& t);
+
+ private:
+  Lifetime lifetime_;
 };
 
 }  // namespace fh

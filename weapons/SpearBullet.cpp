@@ -23,7 +23,7 @@ void SpearBullet::OnStart() {
 
 void SpearBullet::OnTick() {
   MoveAlongRight(transform(), moveSpeed * Time::deltaTime());
-  Scene::Remove(&gameObject(), 3.5f);
+  lifetime_.Request(*this, 3.5f);
 }
 
 void SpearBullet::OnTriggerBegin(const Contact& c) {

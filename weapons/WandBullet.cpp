@@ -35,7 +35,7 @@ void WandBullet::OnTick() {
   LevelSystem();
   if (!menu) {
     MoveAlongRight(transform(), speed * Time::deltaTime());
-    Scene::Remove(&gameObject(), 3.5f);
+    lifetime_.Request(*this, 3.5f);
     return;
   }
   WriteDamageStat(DamageStat.get(), language.get(), enemyDamage);
