@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
   int status;
   std::string err;
 };
@@ -25,7 +25,7 @@ fs::path TempDir(const std::string& name) {
   return d;
 }
 
-Run RunGame(const std::string& args, const fs::path& dir) {
+RunResult RunGame(const std::string& args, const fs::path& dir) {
   std::string cmd = std::string(FH_BINARY) + " " + args + " 2> " + (dir / "stderr.txt").string();
   int rc = std::system(cmd.c_str());
   std::ifstream in(dir / "stderr.txt");
@@ -39,31 +39,36 @@ nlohmann::json ReadJson(const fs::path& p) {
   return nlohmann::json::parse(in);
 }
 
-const std::string kFixtures = FH_TEST_FIXTURES "/core";
+// Scenes of the character-choice fixture: "Menu" with a manager, "boss" places the hero.
+const std::string kFixtures = FH_TEST_FIXTURES "/progress";
 
 TEST(HeadlessRun, ScenarioPresetsCallsAndDumpsAtGivenFrames) {
   fs::path dir = TempDir("scenario");
   std::ofstream(dir / "s.json") << R"({
-    "scene": "first", "frames": 30,
-    "settings": {"choice": 5, "volume": 0.5, "name": "x"},
+    "scene": "Menu", "frames": 30,
+    "settings": {"characterInt": 2, "volume": 0.5, "name": "x"},
     "steps": [
       {"frame": 10, "dump": ")" << (dir / "f10.json").string() << R"("},
-      {"frame": 20, "call": {"object": "Spawner", "op": "Choose"}},
+      {"frame": 20, "call": {"object": "Select", "op": "EnchanterStandart"}},
       {"frame": 25, "call": {"object": "Ghost", "op": "Choose"}}
     ]})";
-  Run r = RunGame("--headless --profile " + (dir / "profile").string() + " --assets " + kFixtures + " --scenario " +
+  RunResult r = RunGame("--headless --profile " + (dir / "profile").string() + " --assets " + kFixtures + " --scenario " +
                       (dir / "s.json").string() + " --dump " + (dir / "end.json").string(),
                   dir);
   ASSERT_EQ(r.status, 0) << r.err;
   auto f10 = ReadJson(dir / "f10.json");
   EXPECT_EQ(f10["frame"], 10);
-  EXPECT_EQ(f10["scene"], "first");
-  EXPECT_EQ(f10["settings"]["choice"], 5);
+  EXPECT_EQ(f10["scene"], "Menu");
+  EXPECT_EQ(f10["settings"]["characterInt"], 2);
+  EXPECT_EQ(f10["shared"]["CaharacterSelectManager"]["characterInt"], 2);
   EXPECT_FLOAT_EQ(f10["settings"]["volume"].get<float>(), 0.5f);
   auto end = ReadJson(dir / "end.json");
   EXPECT_EQ(end["frame"], 30);
-  EXPECT_EQ(end["scene"], "second") << "the call at frame 20 changed scene";
-  EXPECT_EQ(end["settings"]["choice"], 42);
+  EXPECT_EQ(end["scene"], "boss") << "the call at frame 20 changed scene";
+  EXPECT_EQ(end["settings"]["characterInt"], 3);
+  bool placed = false;
+  for (auto& o : end["objects"]) placed |= o["name"] == "Hero 3";
+  EXPECT_TRUE(placed);
   bool logged = false;
   for (auto& l : end["log"]) logged |= l["text"].get<std::string>().find("Ghost") != std::string::npos;
   EXPECT_TRUE(logged) << "a step naming a missing object is logged";
@@ -85,7 +90,7 @@ TEST(HeadlessRun, BadInputExitsWithStatusTwoAndAClearMessage) {
       {"--bogus", {"unknown option"}},
   };
   for (const Case& c : cases) {
-    Run r = RunGame(c.args + " --profile " + (dir / "profile").string(), dir);
+    RunResult r = RunGame(c.args + " --profile " + (dir / "profile").string(), dir);
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
     for (auto& m : c.mentions) EXPECT_NE(r.err.find(m), std::string::npos) << c.args << ": " << r.err;
   }
@@ -97,7 +102,7 @@ TEST(HeadlessRun, SameSeedSameDump) {
   for (int i = 0; i < 2; ++i) {
     fs::path out = dir / ("d" + std::to_string(i) + ".json");
     fs::remove_all(dir / "profile");
-    Run r = RunGame("--headless --seed 7 --frames 60 --scene first --assets " + kFixtures + " --profile " +
+    RunResult r = RunGame("--headless --seed 7 --frames 60 --scene boss --assets " + kFixtures + " --profile " +
                         (dir / "profile").string() + " --dump " + out.string(),
                     dir);
     ASSERT_EQ(r.status, 0) << r.err;
