@@ -63,20 +63,7 @@ void Rigidbody2D::Describe(TypeBuilder<Rigidbody2D>& t) {
       .state("velocity", [](const Rigidbody2D& rb) { return FieldTraits<Vec2>::dump(rb.velocity()); });
 }
 
-Vec2 Rigidbody2D::velocity() const {
-  if (rec) return Sys()->Velocity(*this);
-  return pendingVelocity;
-}
-
-void Rigidbody2D::setVelocity(Vec2 v) {
-  if (rec) Sys()->SetVelocity(*this, v);
-  else pendingVelocity = v;
-}
-
-void Rigidbody2D::AddImpulse(Vec2 impulse) {
-  if (rec) Sys()->AddImpulse(*this, impulse);
-  else if (bodyType == BodyType::Dynamic && mass > 0) pendingVelocity = pendingVelocity + impulse * (1.0f / mass);
-}
+// velocity(), setVelocity() and AddImpulse() talk to the body directly: see PhysicsSystem.cpp.
 
 void Rigidbody2D::OnAttach() {
   if (auto* s = Sys()) s->Attach(*this);

@@ -643,6 +643,24 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   }
 };
 
+// ---------------------------------------------------------------- Rigidbody2D
+
+Vec2 Rigidbody2D::velocity() const {
+  if (!rec) return pendingVelocity;
+  const b2Vec2& v = rec->body->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Rigidbody2D::setVelocity(Vec2 v) {
+  if (!rec) pendingVelocity = v;
+  else rec->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+void Rigidbody2D::AddImpulse(Vec2 impulse) {
+  if (rec) rec->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+  else if (bodyType == BodyType::Dynamic && mass > 0) pendingVelocity = pendingVelocity + impulse * (1.0f / mass);
+}
+
 // ---------------------------------------------------------------- service
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
@@ -782,25 +800,6 @@ void PhysicsSystem::Refresh(Rigidbody2D& rb, bool active) {
 void PhysicsSystem::Refresh(Collider2D& c, bool active) {
   if (!c.rec) return;
   impl_->BuildFixtures(*c.rec, active);
-}
-
-Vec2 PhysicsSystem::Velocity(const Rigidbody2D& rb) const {
-  if (!rb.rec) return rb.pendingVelocity;
-  const b2Vec2& v = rb.rec->body->GetLinearVelocity();
-  return {v.x, v.y};
-}
-
-void PhysicsSystem::SetVelocity(Rigidbody2D& rb, Vec2 v) {
-  if (!rb.rec) {
-    rb.pendingVelocity = v;
-    return;
-  }
-  rb.rec->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-}
-
-void PhysicsSystem::AddImpulse(Rigidbody2D& rb, Vec2 impulse) {
-  if (!rb.rec) return;
-  rb.rec->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
 }
 
 FH_REGISTER_SYSTEM(PhysicsSystem, 200)

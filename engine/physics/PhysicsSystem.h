@@ -52,9 +52,6 @@ class PhysicsSystem : public System {
   // active is the object's new active-in-hierarchy state.
   void Refresh(Rigidbody2D& rb, bool active);
   void Refresh(Collider2D& c, bool active);
-  Vec2 Velocity(const Rigidbody2D& rb) const;
-  void SetVelocity(Rigidbody2D& rb, Vec2 v);
-  void AddImpulse(Rigidbody2D& rb, Vec2 impulse);
 
   struct Impl;
 
