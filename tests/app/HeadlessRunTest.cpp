@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +116,43 @@ TEST(HeadlessRun, SameSeedSameDump) {
     dumps[i] = ss.str();
   }
   EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+// SIGTERM ends a run cleanly: status 0, the store committed.
+TEST(HeadlessRun, TerminationSignalQuitsCleanlyAndKeepsTheStore) {
+  fs::path dir = TempDir("sigterm");
+  std::ofstream(dir / "s.json") << R"({"scene": "Menu", "frames": 100000000,
+    "steps": [{"frame": 2, "set": {"coinAmount": 77}}]})";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::string profile = (dir / "profile").string(), scenario = (dir / "s.json").string();
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 2);
+    execl(FH_BINARY, FH_BINARY, "--headless", "--assets", kFixtures.c_str(), "--profile", profile.c_str(),
+          "--scenario", scenario.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (waitpid(pid, &status, WNOHANG) == 0 && !WIFEXITED(status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the game did not quit on SIGTERM";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  RunResult r = RunGame("settings get coinAmount --profile " + (dir / "profile").string() + " > " +
+                            (dir / "out.txt").string(),
+                        dir);
+  std::ifstream in(dir / "out.txt");
+  std::string value;
+  in >> value;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(value, "77");
 }
 
 }  // namespace
