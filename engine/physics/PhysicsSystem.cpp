@@ -27,8 +27,10 @@ struct BodyRec {
   b2Body* body = nullptr;
   GameObject* obj = nullptr;
   Rigidbody2D* rb = nullptr;  // null: the static body of a collider's own object
-  Vec3 lastPos;               // the pose last given to or taken from the body
+  Vec3 lastPos;               // the object's pose when last given to or taken from the body
   float lastRot = 0;
+  b2Vec2 bodyPos{0, 0};       // the body's pose at that moment
+  float bodyAngle = 0;
   std::vector<ColliderRec*> colliders;
   // Rigidbody settings as applied to the body.
   BodyType type = BodyType::Static;
@@ -418,6 +420,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     b2BodyDef def;
     def.position.Set(rec->lastPos.x, rec->lastPos.y);
     def.angle = rec->lastRot * kDeg2Rad;
+    rec->bodyPos = def.position;
+    rec->bodyAngle = def.angle;
     if (rb) {
       def.type = ToB2(rb->bodyType);
       def.fixedRotation = rb->fixedRotation;
@@ -598,6 +602,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       if (p.x != b.lastPos.x || p.y != b.lastPos.y || r != b.lastRot) {
         b.body->SetTransform(b2Vec2(p.x, p.y), r * kDeg2Rad);
         b.body->SetAwake(true);
+        b.bodyPos = b.body->GetPosition();
+        b.bodyAngle = b.body->GetAngle();
         b.lastPos = p;
         b.lastRot = r;
       }
@@ -632,11 +638,17 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     for (auto& up : bodies) {
       BodyRec& b = *up;
       if (!b.rb || b.type == BodyType::Static || !b.body->IsEnabled()) continue;
+      // Only what the step changed reaches the object (no rounding drift).
       const b2Vec2& p = b.body->GetPosition();
+      const float angle = b.body->GetAngle();
+      bool moved = p.x != b.bodyPos.x || p.y != b.bodyPos.y;
+      bool turned = !b.fixedRotation && angle != b.bodyAngle;
+      if (!moved && !turned) continue;
       Transform& t = b.obj->transform();
-      Vec3 cur = t.position();
-      if (cur.x != p.x || cur.y != p.y) t.setPosition(Vec3(p.x, p.y, cur.z));
-      if (!b.fixedRotation) t.setRotation(b.body->GetAngle() * kRad2Deg);
+      if (moved) t.setPosition(Vec3(p.x, p.y, t.position().z));
+      if (turned) t.setRotation(angle * kRad2Deg);
+      b.bodyPos = p;
+      b.bodyAngle = angle;
       b.lastPos = t.position();
       b.lastRot = t.rotation();
     }
