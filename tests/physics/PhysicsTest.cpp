@@ -359,6 +359,41 @@ TEST(PhysicsBodies, ObjectsMovedByCodeMoveTheirColliders) {
   EXPECT_EQ(enemyLog->Count("te"), 1);
 }
 
+TEST(PhysicsBodies, CollidersBelongToTheNearestBodyAboveThemAsTheHierarchyChanges) {
+  Engine e(test::HeadlessOptions());
+  GameObject* zone = Scene::Create("zone");
+  zone->transform().localPosition = Vec3(3, 0, 0);
+  Shape<BoxCollider2D>(zone, true)->size = {0.5f, 0.5f};
+  ContactLog* zoneLog = Log(zone);
+  // A collider listed before the body on its object still rides on it.
+  GameObject* cart = Scene::Create("cart");
+  Shape<BoxCollider2D>(cart)->size = {0.5f, 0.5f};
+  cart->AddComponent<Rigidbody2D>()->setVelocity({3, 0});
+  test::Frames(e, 50, kTick);
+  EXPECT_EQ(zoneLog->Count("tb"), 1) << "the cart's collider moved with its body";
+  EXPECT_GT(cart->transform().position().x, 2.9f);
+
+  // A thrown weapon: a child collider of a moving body, let go of.
+  GameObject* hero = Body("hero", {-3, 5}, BodyType::Dynamic);
+  GameObject* gun = Scene::Create("gun", &hero->transform());
+  gun->transform().localPosition = Vec3(6, -5, 0);  // right on the zone
+  Shape<CircleCollider2D>(gun, true)->radius = 0.1f;
+  e.RunFrame(kTick);
+  auto reports = [&](const char* what, const std::string& other) {
+    int n = 0;
+    for (auto& en : zoneLog->log) n += en.what == what && en.other == other;
+    return n;
+  };
+  EXPECT_EQ(reports("tb", "gun"), 1) << "carried by the hero's dynamic body";
+  // Let go of, it is a static collider of its own: static-static pairs never touch.
+  gun->transform().SetParent(nullptr);
+  hero->GetComponent<Rigidbody2D>()->setVelocity({-5, 0});
+  test::Frames(e, 10, kTick);
+  EXPECT_EQ(reports("te", "gun"), 1);
+  EXPECT_NEAR(gun->transform().position().x, 3, 1e-4f) << "left behind where it was let go";
+  EXPECT_LT(hero->transform().position().x, -3.5f);
+}
+
 TEST(PhysicsBodies, DynamicBodiesWriteTheirPoseBackAndScaleTheirColliders) {
   Engine e(test::HeadlessOptions());
   GameObject* o = Body("o", {0, 0}, BodyType::Dynamic);
