@@ -2,7 +2,10 @@
 // A small game scene for hero tests: the fixture "boss" scene holds a camera
 // with CamScript, a joystick, the real death screen and the HUD widgets the
 // hero looks up by name, but no arena and no character manager, so each
-// test places the real hero template it needs.
+// test places the hero it needs. The fixture's hero templates are the game's
+// hero objects with plain pictures in place of the weapons: the weapons'
+// behaviours stay out of these tests, which set the weapons' statics
+// themselves (the walk scenario runs the real templates).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,7 +37,7 @@ class HeroTest : public ::testing::Test {
   }
   void Load() { engine->LoadSceneNow("boss"); }
 
-  // Copies a real hero template ("warrior", "spearman", "enchanter",
+  // Copies a hero template ("warrior", "spearman", "enchanter",
   // "cyborg") into the scene; it starts on the next frame.
   PlayerScript& Place(const std::string& hero, Vec3 at = {}) {
     GameObject* o = Scene::Instantiate(TemplateRef{"templates/heroes/hero_" + hero}, at, 0);
