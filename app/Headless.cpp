@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/AssetLoader.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 
@@ -23,16 +24,7 @@ bool IsPair(const json& j) { return j.is_array() && j.size() == 2 && j[0].is_num
 }  // namespace
 
 Scenario LoadScenario(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) Fail(path, "cannot read the scenario file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j;
-  try {
-    j = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    Fail(path, std::string("bad JSON: ") + e.what());
-  }
+  json j = AssetLoader::ParseJson(AssetLoader::ReadFile(path, path), path);
   if (!j.is_object()) Fail(path, "a scenario is a JSON object");
   Scenario s;
   for (auto& [key, v] : j.items()) {

@@ -180,13 +180,6 @@ void ParseCurve(const json& curve, const std::string& path, const std::string& w
   clip.tracks.push_back(std::move(track));
 }
 
-std::filesystem::path SourceAssets() {
-#ifdef FH_SOURCE_ASSETS
-  return FH_SOURCE_ASSETS;
-#else
-  return "assets";
-#endif
-}
 
 }  // namespace
 
@@ -363,34 +356,10 @@ const AnimParamDef* AnimController::parameter(const std::string& name) const {
   return nullptr;
 }
 
-std::string ReadAssetText(const std::string& path) {
-  namespace fs = std::filesystem;
-  if (path.empty()) throw DataError("empty asset path");
-  std::string full;
-  if (Engine::HasCurrent()) {
-    full = Engine::Current().assets().Resolve(path);
-  } else {
-    std::error_code ec;
-    fs::path p = SourceAssets() / path;
-    if (fs::is_regular_file(p, ec)) full = p.string();
-  }
-  if (full.empty()) throw DataError(path + ": file not found");
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 namespace {
-json ReadJson(const std::string& path) {
-  if (Engine::HasCurrent()) return Engine::Current().assets().Json(path);
-  std::string text = ReadAssetText(path);
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw DataError(path + ": not valid JSON: " + e.what());
-  }
+const json& ReadJson(const std::string& path) {
+  if (path.empty()) throw DataError("empty asset path");
+  return AssetLoader::Current().Json(path);
 }
 }  // namespace
 

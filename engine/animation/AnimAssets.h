@@ -134,7 +134,5 @@ std::shared_ptr<const AnimController> ParseController(const json& j, const std::
 std::shared_ptr<const AnimClip> ReadClipFile(const std::string& path);
 std::shared_ptr<const AnimController> ReadControllerFile(const std::string& path, const ClipLoader& loadClip);
 
-// The text of an asset file (relative to assets/); DataError when missing.
-std::string ReadAssetText(const std::string& path);
 
 }  // namespace fh

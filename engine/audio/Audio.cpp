@@ -37,16 +37,6 @@ json LevelJson(float db) {
   return db < 0 ? "-inf" : "inf";
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::string full;
-  if (Engine::HasCurrent()) full = Engine::Current().assets().Resolve(path);
-  if (full.empty()) throw DataError(path + ": file not found");
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 }  // namespace
 
@@ -157,7 +147,7 @@ float AudioSystem::GetLevel(const std::string& parameter) const {
 const AudioSystem::ClipInfo& AudioSystem::Clip(const std::string& path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;
-  std::string bytes = ReadFileBytes(path);
+  std::string bytes = AssetLoader::Current().ReadBytes(path);
   ClipInfo info;
   info.seconds = WavDuration(bytes, path);
   if (device_) {

@@ -12,10 +12,6 @@
 #include "engine/data/AssetLoader.h"
 #include "engine/store/SettingsStore.h"
 
-#ifndef FH_SOURCE_ASSETS
-#define FH_SOURCE_ASSETS "assets"
-#endif
-
 namespace fh {
 
 namespace {
@@ -29,11 +25,6 @@ struct SystemEntry {
 std::vector<SystemEntry>& SystemFactories() {
   static std::vector<SystemEntry> v;
   return v;
-}
-
-std::string BuiltinAssetsDir() {
-  if (const char* env = std::getenv("FH_ASSETS_DIR"); env && *env) return env;
-  return FH_SOURCE_ASSETS;
 }
 }  // namespace
 
@@ -50,7 +41,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     std::filesystem::create_directories(options_.profileDir, ec);
     logFile_ = std::fopen((options_.profileDir + "/fourheroes.log").c_str(), "a");
   }
-  assets_ = std::make_unique<AssetLoader>(BuiltinAssetsDir(), options_.assetsOverlay);
+  assets_ = std::make_unique<AssetLoader>(AssetLoader::DefaultBuiltinDir(), options_.assetsOverlay);
   store_ = std::make_unique<SettingsStore>(options_.profileDir);
   auto factories = SystemFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });

@@ -4,7 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+
+#ifndef FH_SOURCE_ASSETS
+#define FH_SOURCE_ASSETS "assets"
+#endif
 
 namespace fh {
 
@@ -232,22 +237,44 @@ std::string AssetLoader::Resolve(const std::string& rel) const {
   return "";
 }
 
+std::string AssetLoader::ReadFile(const std::string& fullPath, const std::string& where) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) throw DataError(where + ": cannot read the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+json AssetLoader::ParseJson(const std::string& text, const std::string& where) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw DataError(where + ": bad JSON: " + e.what());
+  }
+}
+
+std::string AssetLoader::ReadBytes(const std::string& rel) const {
+  std::string full = Resolve(rel);
+  if (full.empty()) throw DataError(rel + ": file not found");
+  return ReadFile(full, rel);
+}
+
 const json& AssetLoader::Json(const std::string& rel) {
   auto it = cache_.find(rel);
   if (it != cache_.end()) return it->second;
-  std::string full = Resolve(rel);
-  if (full.empty()) throw DataError(rel + ": file not found");
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw DataError(rel + ": cannot read the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j;
-  try {
-    j = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw DataError(rel + ": bad JSON: " + e.what());
-  }
+  json j = ParseJson(ReadBytes(rel), rel);
   return cache_.emplace(rel, std::move(j)).first->second;
+}
+
+std::string AssetLoader::DefaultBuiltinDir() {
+  if (const char* env = std::getenv("FH_ASSETS_DIR"); env && *env) return env;
+  return FH_SOURCE_ASSETS;
+}
+
+AssetLoader& AssetLoader::Current() {
+  if (Engine::HasCurrent()) return Engine::Current().assets();
+  static AssetLoader builtin(DefaultBuiltinDir(), "");
+  return builtin;
 }
 
 std::string AssetLoader::TemplateFile(const std::string& path) {

@@ -43,8 +43,20 @@ class AssetLoader {
   // Full path of an asset, looking in the overlay first; empty when missing.
   std::string Resolve(const std::string& rel) const;
   bool Exists(const std::string& rel) const { return !Resolve(rel).empty(); }
+  // Bytes of an asset. Throws DataError when it is missing or unreadable.
+  std::string ReadBytes(const std::string& rel) const;
   // Parsed JSON of an asset, cached. Throws DataError for missing or bad files.
   const json& Json(const std::string& rel);
+  // Parses JSON text; a DataError names `where` (a file) on bad JSON.
+  static json ParseJson(const std::string& text, const std::string& where);
+  // Reads a whole file given by its full path; DataError names `where`.
+  static std::string ReadFile(const std::string& fullPath, const std::string& where);
+
+  // The built-in assets folder (FH_ASSETS_DIR, else the source tree's assets/).
+  static std::string DefaultBuiltinDir();
+  // The current engine's loader, or one over the built-in assets when no
+  // engine runs (tools and tests that read assets directly).
+  static AssetLoader& Current();
 
   // Builds (and fully checks) the objects of "scenes/<name>.json".
   BuiltTree BuildScene(const std::string& name);
