@@ -1,0 +1,73 @@
+// The weapon objects of the four hero templates, as shipped: each one must
+// actually hurt a real enemy standing within its reach, through the tags,
+// colliders and animations of its scene data.
+#include <gtest/gtest.h>
+
+#include "enemies/EnemyScript.h"
+#include "hero/PlayerScript.h"
+#include "weapons/CyborgGun.h"
+#include "tests/core/TestSupport.h"
+
+namespace fh {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+GameObject* PlaceHero(const char* tmpl) {
+  return Scene::Instantiate(TemplateRef{std::string("templates/heroes/") + tmpl}, Vec3{0, 0, 0}, 0);
+}
+
+// A real melee enemy with no target: it stands where it is put.
+EnemyScript* PlaceEnemy(Vec3 at, float health = 8) {
+  GameObject* o = Scene::Instantiate(TemplateRef{"templates/enemies/enemy_melee"}, at, 0);
+  auto* es = o->GetComponent<EnemyScript>();
+  es->maxhealth = health;
+  return es;
+}
+
+int Dying(const std::vector<Ref<EnemyScript>>& enemies) {
+  int n = 0;
+  for (auto& e : enemies) n += (!e || e->dying());
+  return n;
+}
+
+TEST(WeaponObjects, EachHeroKillsEnemiesAroundItInAFewSeconds) {
+  struct Case { const char* hero; std::vector<Vec3> enemies; float seconds; };
+  const Case cases[] = {
+      // The sword sweeps on every side, the shield's side included.
+      {"hero_warrior", {{1.3f, 0, 0}, {-1.0f, 0.2f, 0}, {0.3f, 1.2f, 0}, {0.3f, -1.0f, 0}}, 6},
+      {"hero_spearman", {{2.4f, 0, 0}, {-1.9f, 0, 0}, {0.3f, 2.2f, 0}}, 6},
+      {"hero_enchanter", {{3.0f, 0, 0}, {-2.5f, 1, 0}, {0, -2.8f, 0}}, 6},
+      {"hero_cyborg", {{2.8f, 0, 0}, {-2.0f, 1.5f, 0}, {0, -2.5f, 0}}, 6},
+  };
+  for (const Case& c : cases) {
+    Engine e(test::HeadlessOptions());
+    PlaceHero(c.hero);
+    std::vector<Ref<EnemyScript>> enemies;
+    for (Vec3 p : c.enemies) enemies.push_back(PlaceEnemy(p));
+    test::Frames(e, static_cast<int>(c.seconds / kDt), kDt);
+    EXPECT_EQ(Dying(enemies), static_cast<int>(c.enemies.size())) << c.hero;
+    EXPECT_FALSE(PlayerScript::death) << c.hero;
+  }
+}
+
+TEST(WeaponObjects, ThrownGunBlastHurtsTheEnemyItWasThrownAt) {
+  Engine e(test::HeadlessOptions());
+  PlaceHero("hero_cyborg");
+  Ref<EnemyScript> tough = PlaceEnemy({2.2f, 0, 0}, 1000);
+  float before = -1;
+  bool thrown = false;
+  for (int i = 0; i < 8 * 60; ++i) {
+    e.RunFrame(kDt);
+    if (!thrown && CyborgGun::throwingGun) {
+      thrown = true;
+      before = tough->health;
+    }
+  }
+  ASSERT_TRUE(thrown);
+  EXPECT_FLOAT_EQ(before, 1000 - 8 * 10) << "every cartridge of the magazine hit";
+  EXPECT_LE(tough->health, before - 30) << "the blast's damage";
+}
+
+}  // namespace
+}  // namespace fh
