@@ -5,8 +5,9 @@
 //   build/bench_chase            N = 100, 500, 2000, 3000
 //   build/bench_chase 500        one N
 // Prints one line per N: milliseconds per tick (mean, median, 95th
-// percentile over 600 ticks after 60 warm-up ticks) and the enemies' mean
-// distance to the hero at the start and at the end.
+// percentile over 600 ticks after 60 warm-up ticks), the enemies' mean
+// distance to the hero at the start and at the end, and the touching pairs
+// of colliders at the end.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 
 namespace fh {
 
@@ -178,8 +180,10 @@ void Run(int n) {
   std::sort(sorted.begin(), sorted.end());
   const double median = (sorted[299] + sorted[300]) / 2;
   const double p95 = sorted[static_cast<size_t>(std::ceil(0.95 * sorted.size())) - 1];
-  std::printf("N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f\n", n, mean,
-              median, p95, distStart, distEnd);
+  // Touching body pairs at the end: the crowd's density drives the physics cost.
+  const size_t pairs = e.GetSystem<PhysicsSystem>()->touchingPairCount();
+  std::printf("N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu\n",
+              n, mean, median, p95, distStart, distEnd, pairs);
   std::fflush(stdout);
 }
 
