@@ -261,6 +261,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
   Transform& t = obj.transform();
   const Vec3 p3 = t.position();
+  if (!std::isfinite(p3.x) || !std::isfinite(p3.y)) return;
   float pos[3];
   NavMesh::Impl::ToDt(p3.xy(), pos);
 
@@ -286,7 +287,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
     if (dtVdist2DSqr(cor.getPos(), pos) > lost * lost && !place(!rb)) return;
   }
 
-  if (!a.hasDestination_) {
+  if (!a.hasDestination_ || !std::isfinite(a.destination_.x) || !std::isfinite(a.destination_.y)) {
     s.remaining = 0;
     return;
   }

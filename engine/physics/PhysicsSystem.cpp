@@ -56,6 +56,9 @@ using physics_detail::ShapeKey;
 namespace {
 
 constexpr float kMinHalf = 0.005f;  // smallest half size of a shape Box2D is given
+constexpr float kMaxHalf = 1e5f;    // and the largest
+
+bool Finite(float v) { return std::isfinite(v); }
 
 b2BodyType ToB2(BodyType t) {
   switch (t) {
@@ -418,8 +421,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     rec->lastPos = t.position();
     rec->lastRot = t.rotation();
     b2BodyDef def;
-    def.position.Set(rec->lastPos.x, rec->lastPos.y);
-    def.angle = rec->lastRot * kDeg2Rad;
+    if (Finite(rec->lastPos.x) && Finite(rec->lastPos.y)) def.position.Set(rec->lastPos.x, rec->lastPos.y);
+    if (Finite(rec->lastRot)) def.angle = rec->lastRot * kDeg2Rad;
     rec->bodyPos = def.position;
     rec->bodyAngle = def.angle;
     if (rb) {
@@ -491,6 +494,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     const Collider2D& c = *rec.c;
     Geom g = BodyGeom(c, *rec.body);
     rec.key = KeyOf(g, c.isTrigger);
+    if (!Finite(g.center.x) || !Finite(g.center.y) || !Finite(g.angle) || !Finite(g.half.x) || !Finite(g.half.y))
+      return;  // a broken transform: no shape until it is whole again
     b2FixtureDef fd;
     fd.density = 1;
     fd.friction = 0;
@@ -501,13 +506,13 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     auto addCircle = [&](Vec2 center, float r) {
       b2CircleShape s;
       s.m_p.Set(center.x, center.y);
-      s.m_radius = std::max(r, kMinHalf);
+      s.m_radius = std::clamp(r, kMinHalf, kMaxHalf);
       fd.shape = &s;
       rec.fixtures.push_back(body->CreateFixture(&fd));
     };
     auto addBox = [&](Vec2 center, float hx, float hy, float angle) {
       b2PolygonShape s;
-      s.SetAsBox(std::max(hx, kMinHalf), std::max(hy, kMinHalf), b2Vec2(center.x, center.y), angle);
+      s.SetAsBox(std::clamp(hx, kMinHalf, kMaxHalf), std::clamp(hy, kMinHalf, kMaxHalf), b2Vec2(center.x, center.y), angle);
       fd.shape = &s;
       rec.fixtures.push_back(body->CreateFixture(&fd));
     };
@@ -600,6 +605,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       Vec3 p = t.position();
       float r = t.rotation();
       if (p.x != b.lastPos.x || p.y != b.lastPos.y || r != b.lastRot) {
+        if (!Finite(p.x) || !Finite(p.y) || !Finite(r)) continue;  // a broken pose never reaches Box2D
         b.body->SetTransform(b2Vec2(p.x, p.y), r * kDeg2Rad);
         b.body->SetAwake(true);
         b.bodyPos = b.body->GetPosition();
@@ -664,11 +670,13 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
+  if (!Finite(v.x) || !Finite(v.y)) return;
   if (!rec) pendingVelocity = v;
   else rec->body->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
+  if (!Finite(impulse.x) || !Finite(impulse.y)) return;
   if (rec) rec->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
   else if (bodyType == BodyType::Dynamic && mass > 0) pendingVelocity = pendingVelocity + impulse * (1.0f / mass);
 }
