@@ -1,15 +1,17 @@
 // Our physics tick against a raw Box2D world with the same bodies, stepped
-// the same number of times (600 ticks of 0.02 s). Each tick every ball is
-// steered toward the arena's centre at 1 unit/s, so the crowd keeps pressing.
-// After the runs, one line per N gives the ratio of our time to Box2D's.
+// the same number of times (600 ticks of 0.02 s, the two worlds in turn).
+// Each tick every ball is steered toward the arena's centre at 1 unit/s, so
+// the crowd keeps pressing. Our tick is the engine's whole physics step:
+// scene sync, Box2D step, pose write-back and contact bookkeeping.
+// After the table, one line per N gives both times and their ratio.
 //
 //   build/bench_physics_bench
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,89 +61,132 @@ b2Vec2 Steer(b2Vec2 p) {
   return l > 1e-4f ? b2Vec2(d.x / l, d.y / l) : b2Vec2(0, 0);
 }
 
-void BM_EnginePhysicsTick(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  fh::EngineOptions options;
-  options.headless = true;
-  fh::Engine e(options);
-  for (const Box& b : kBoxes) {
-    fh::GameObject* o = fh::Scene::Create("Wall");
-    o->transform().localPosition = fh::Vec3(b.cx, b.cy, 0);
-    o->AddComponent<fh::BoxCollider2D>()->size = {b.w, b.h};
-  }
+// Our world: walls and balls as scene objects with colliders and bodies.
+struct EngineWorld {
+  fh::Engine engine{[] {
+    fh::EngineOptions o;
+    o.headless = true;
+    return o;
+  }()};
   std::vector<fh::Rigidbody2D*> balls;
-  for (b2Vec2 p : Spawns(n)) {
-    fh::GameObject* o = fh::Scene::Create("Ball");
-    o->transform().localPosition = fh::Vec3(p.x, p.y, 0);
-    balls.push_back(o->AddComponent<fh::Rigidbody2D>());
-    o->AddComponent<fh::CircleCollider2D>()->radius = kR;
+  fh::PhysicsSystem* physics = nullptr;
+  explicit EngineWorld(int n) {
+    for (const Box& b : kBoxes) {
+      fh::GameObject* o = fh::Scene::Create("Wall");
+      o->transform().localPosition = fh::Vec3(b.cx, b.cy, 0);
+      o->AddComponent<fh::BoxCollider2D>()->size = {b.w, b.h};
+    }
+    for (b2Vec2 p : Spawns(n)) {
+      fh::GameObject* o = fh::Scene::Create("Ball");
+      o->transform().localPosition = fh::Vec3(p.x, p.y, 0);
+      balls.push_back(o->AddComponent<fh::Rigidbody2D>());
+      o->AddComponent<fh::CircleCollider2D>()->radius = kR;
+    }
+    physics = engine.GetSystem<fh::PhysicsSystem>();
   }
-  fh::PhysicsSystem& physics = *e.GetSystem<fh::PhysicsSystem>();
-  for (auto _ : state) {
+  void Tick() {
     for (fh::Rigidbody2D* rb : balls) {
       fh::Vec3 p = rb->transform().position();
       b2Vec2 v = Steer({p.x, p.y});
       rb->setVelocity({v.x, v.y});
     }
-    physics.PhysicsStep(fh::Time::kFixedStep);
+    physics->PhysicsStep(fh::Time::kFixedStep);
   }
-  state.counters["touching_pairs"] = static_cast<double>(physics.touchingPairCount());
-}
+};
 
-void BM_RawBox2DStep(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  b2World world(b2Vec2(0, 0));
-  world.SetAllowSleeping(false);
-  world.SetContinuousPhysics(false);
-  for (const Box& b : kBoxes) {
-    b2BodyDef def;
-    def.position.Set(b.cx, b.cy);
-    b2Body* body = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(b.w / 2, b.h / 2);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.friction = 0;
-    body->CreateFixture(&fd);
-  }
+// The same bodies in a plain Box2D world with the engine's settings.
+struct RawWorld {
+  b2World world{b2Vec2(0, 0)};
   std::vector<b2Body*> balls;
-  for (b2Vec2 p : Spawns(n)) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.fixedRotation = true;
-    def.position = p;
-    b2Body* body = world.CreateBody(&def);
-    b2CircleShape shape;
-    shape.m_radius = kR;
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1;
-    fd.friction = 0;
-    body->CreateFixture(&fd);
-    b2MassData md{1, b2Vec2(0, 0), 0};
-    body->SetMassData(&md);
-    balls.push_back(body);
+  explicit RawWorld(int n) {
+    world.SetAllowSleeping(false);
+    world.SetContinuousPhysics(false);
+    for (const Box& b : kBoxes) {
+      b2BodyDef def;
+      def.position.Set(b.cx, b.cy);
+      b2Body* body = world.CreateBody(&def);
+      b2PolygonShape shape;
+      shape.SetAsBox(b.w / 2, b.h / 2);
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.friction = 0;
+      body->CreateFixture(&fd);
+    }
+    for (b2Vec2 p : Spawns(n)) {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.fixedRotation = true;
+      def.position = p;
+      b2Body* body = world.CreateBody(&def);
+      b2CircleShape shape;
+      shape.m_radius = kR;
+      b2FixtureDef fd;
+      fd.shape = &shape;
+      fd.density = 1;
+      fd.friction = 0;
+      body->CreateFixture(&fd);
+      b2MassData md{1, b2Vec2(0, 0), 0};
+      body->SetMassData(&md);
+      balls.push_back(body);
+    }
   }
-  for (auto _ : state) {
+  void Tick() {
     for (b2Body* b : balls) b->SetLinearVelocity(Steer(b->GetPosition()));
     world.Step(fh::Time::kFixedStep, 8, 3);
   }
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Both worlds tick in turn within one run, so that a busy machine slows both
+// alike; the time reported is ours, the counters give both and the ratio.
+void BM_PhysicsTickVsRawBox2D(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  EngineWorld ours(n);
+  RawWorld raw(n);
+  double oursSec = 0, rawSec = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ours.Tick();
+    auto t1 = Clock::now();
+    raw.Tick();
+    auto t2 = Clock::now();
+    oursSec += std::chrono::duration<double>(t1 - t0).count();
+    rawSec += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = oursSec / ticks * 1e3;
+  state.counters["raw_box2d_ms"] = rawSec / ticks * 1e3;
+  state.counters["ratio"] = rawSec > 0 ? oursSec / rawSec : 0;
+  state.counters["touching_pairs"] = static_cast<double>(ours.physics->touchingPairCount());
 }
 
-BENCHMARK(BM_EnginePhysicsTick)->Arg(500)->Arg(2000)->Arg(3000)->Iterations(kTicks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBox2DStep)->Arg(500)->Arg(2000)->Arg(3000)->Iterations(kTicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsTickVsRawBox2D)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Iterations(kTicks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// Keeps the per-iteration times so that the ratios can be printed at the end.
+// Prints one plain line per N after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> times;  // "Engine/500" -> ms per tick
+  std::vector<std::string> lines;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       std::string name = r.benchmark_name();
       std::string arg = name.substr(name.find('/') + 1);
       arg = arg.substr(0, arg.find('/'));
-      std::string kind = name.find("Engine") != std::string::npos ? "Engine" : "Raw";
-      times[kind + "/" + arg] = r.GetAdjustedRealTime();
+      auto c = [&](const char* k) {
+        auto it = r.counters.find(k);
+        return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
+      };
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "N=%s engine_ms=%.3f raw_box2d_ms=%.3f ratio=%.3f", arg.c_str(), c("engine_ms"),
+                    c("raw_box2d_ms"), c("ratio"));
+      lines.push_back(buf);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -153,11 +198,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* n : {"500", "2000", "3000"}) {
-    auto a = reporter.times.find(std::string("Engine/") + n), b = reporter.times.find(std::string("Raw/") + n);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-    std::printf("N=%s engine_ms=%.3f raw_box2d_ms=%.3f ratio=%.3f\n", n, a->second, b->second, a->second / b->second);
-  }
+  for (auto& l : reporter.lines) std::printf("%s\n", l.c_str());
   benchmark::Shutdown();
   return 0;
 }

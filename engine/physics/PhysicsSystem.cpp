@@ -44,7 +44,8 @@ struct ColliderRec {
   BodyRec* body = nullptr;
   std::vector<b2Fixture*> fixtures;
   ShapeKey key;
-  std::vector<Behaviour*> behaviours;  // on its object, refreshed every step
+  std::vector<Behaviour*> behaviours;  // on its object
+  size_t componentCount = 0;           // of its object when behaviours was taken
 };
 
 }  // namespace physics_detail
@@ -284,9 +285,14 @@ struct PhysicsSystem::Impl : public b2ContactListener {
 
   // ---- delivery ----
 
+  // Components are only ever added to an object: a changed count is the
+  // only sign that the list needs taking again.
   static void FindBehaviours(ColliderRec& rec) {
+    const auto& comps = rec.c->gameObject().components();
+    if (comps.size() == rec.componentCount) return;
+    rec.componentCount = comps.size();
     rec.behaviours.clear();
-    for (auto& c : rec.c->gameObject().components())
+    for (auto& c : comps)
       if (c->isBehaviour()) rec.behaviours.push_back(static_cast<Behaviour*>(c.get()));
   }
 
