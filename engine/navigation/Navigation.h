@@ -14,7 +14,9 @@ struct AgentState;
 // marked navObstacle, and polygons given here), both grown by agentRadius,
 // the rectangle's edges shrunk by it. Recast builds the mesh when the scene
 // loads (or, for scenes built by code, before the first agent moves), and
-// again when obstacle colliders are added or removed. One surface per scene.
+// again when obstacle colliders are added or removed; obstacles are carved
+// where they are at that moment (one that moves later is not followed).
+// One surface per scene.
 //
 // Scene data: {"type": "NavSurface", "min": [x, y], "max": [x, y],
 //   "agentRadius": 0.3, "obstacles": [[[x, y], [x, y], [x, y]], ...]}

@@ -46,6 +46,7 @@ struct ColliderRec {
   ShapeKey key;
   std::vector<Behaviour*> behaviours;  // on its object
   size_t componentCount = 0;           // of its object when behaviours was taken
+  bool navObstacle = false;            // the flag as last seen
 };
 
 }  // namespace physics_detail
@@ -231,6 +232,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     Collider2D* other = nullptr;
   };
   std::vector<Event> events;
+  bool obstaclesChanged = false;  // a collider's navObstacle flag changed in the last sync
   bool delivering = false;
   bool anyDead = false;  // pairs marked dead while delivering
 
@@ -625,6 +627,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       Collider2D& c = *rec.c;
       GameObject& obj = c.gameObject();
       FindBehaviours(rec);
+      if (c.navObstacle != rec.navObstacle) {
+        rec.navObstacle = c.navObstacle;
+        obstaclesChanged = true;
+      }
       bool simple = rec.body && rec.body->obj == &obj && !obj.transform().parent();
       if (!simple) {
         // Re-parented objects may belong to another body now.
@@ -705,6 +711,10 @@ void PhysicsSystem::OnSceneUnloading() {
 void PhysicsSystem::PhysicsStep(float dt) {
   Impl& im = *impl_;
   im.SyncFromScene();
+  if (im.obstaclesChanged) {
+    im.obstaclesChanged = false;
+    obstacleVersion_++;
+  }
   im.world.Step(dt, velocityIterations, positionIterations);
   im.WriteBack();
   im.CollectEvents();
@@ -770,6 +780,7 @@ void PhysicsSystem::Attach(Collider2D& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->c = &c;
   rec->id = im.nextId++;
+  rec->navObstacle = c.navObstacle;
   c.rec = rec.get();
   Impl::FindBehaviours(*c.rec);
   im.colliders.push_back(std::move(rec));

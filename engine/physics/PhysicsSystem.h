@@ -39,7 +39,8 @@ class PhysicsSystem : public System {
   size_t liveColliderCount() const;
 
   // Colliders marked navObstacle, for the navigation mesh; the version
-  // changes whenever one is added or removed.
+  // changes whenever one is added or removed or the flag changes (seen at
+  // the next physics step). Moving an obstacle does not change it.
   void ForEachNavObstacle(const std::function<void(const Collider2D&)>& fn) const;
   unsigned navObstacleVersion() const { return obstacleVersion_; }
 

@@ -83,6 +83,24 @@ TEST(Navigation, AgentWalksAroundAnObstacleToItsDestination) {
   }
 }
 
+TEST(Navigation, AnObstacleAddedAtRunTimeIsWalkedAround) {
+  Engine e(test::HeadlessOptions());
+  Floor();
+  NavAgent* a = Walker({-5, 0}, false, 2);
+  a->SetDestination({5, 0, 0});
+  test::Frames(e, 30);
+  ASSERT_NEAR(PosOf(a).y, 0, 1e-3f) << "straight on an open floor";
+  Wall({0, 0}, {1, 12});  // dropped across its way
+  float maxAbsY = 0;
+  for (int i = 0; i < 12 * 60; ++i) {
+    e.RunFrame(kFrame);
+    maxAbsY = std::max(maxAbsY, std::fabs(PosOf(a).y));
+    EXPECT_GT(DistToRect(PosOf(a), {0, 0}, {1, 12}), 0.2f);
+  }
+  EXPECT_GT(maxAbsY, 6);
+  EXPECT_LT(Distance(a->transform().position(), {5, 0, 0}), 0.05f);
+}
+
 TEST(Navigation, AgentStopsAtItsStoppingDistance) {
   for (bool body : {false, true}) {
     SCOPED_TRACE(body ? "with a body" : "without a body");
