@@ -125,9 +125,9 @@ TEST_F(View, SpriteBoundsFollowSizePivotScaleFlipAndTurn) {
 }
 
 TEST_F(View, DrawOrderIsByOrderThenLowerOnScreenInFront) {
-  struct Spec { const char* name; int order; float y; };
-  const Spec specs[] = {{"a", 0, 1}, {"b", 0, -1}, {"c", 1, 3}, {"d", -1, -2}, {"e", 0, 1}, {"far", 9, 50}};
-  for (const Spec& s : specs) {
+  struct Case { const char* name; int order; float y; };
+  const Case cases[] = {{"a", 0, 1}, {"b", 0, -1}, {"c", 1, 3}, {"d", -1, -2}, {"e", 0, 1}, {"far", 9, 50}};
+  for (const Case& s : cases) {
     GameObject* o = Scene::Create(s.name);
     o->transform().localPosition = {0, s.y, 0};
     auto* sr = o->AddComponent<SpriteRenderer>();
