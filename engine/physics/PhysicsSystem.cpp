@@ -311,10 +311,14 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   }
 
   // Tells every enabled behaviour on self's object about other.
+  static bool Active(const GameObject& o) {
+    return o.transform().parent() ? o.activeInHierarchy() : o.activeSelf() && !o.removed();
+  }
+
   static void Tell(ColliderRec& self, Collider2D& other, Ev ev, bool trigger, bool otherMayBeGone) {
     GameObject& so = self.c->gameObject();
     GameObject& oo = other.gameObject();
-    auto gone = [&] { return so.removed() || (!otherMayBeGone && oo.removed()) || !so.activeInHierarchy(); };
+    auto gone = [&] { return so.removed() || (!otherMayBeGone && oo.removed()) || !Active(so); };
     if (gone()) return;
     Contact ct;
     ct.other = &oo;
