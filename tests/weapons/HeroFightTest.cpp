@@ -1,68 +1,62 @@
-// Plays wave 1 of the real "boss" scene with each hero on a scripted walk and
-// watches its weapon work: kills (enemies removed after their death step),
-// the hero's health over time and, for the Cyborg, the gun's cycle of
-// magazine, throw and replacement. Each run leaves its record as JSON in the
-// test's temporary folder (weapons_fight_<hero>.json) for a closer look.
+// Plays the first minute of wave 1 of the real "boss" scene with each hero
+// on a scripted walk and watches its weapon work: kills (enemies removed
+// after their death step), the hero's health over time and, for the Cyborg,
+// the gun's cycle of magazine, throw and replacement. Each run leaves its
+// record as JSON in the test's temporary folder (weapons_fight_<hero>.json).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 
 #include "enemies/EnemyScript.h"
 #include "engine/core/Input.h"
 #include "hero/PlayerScript.h"
 #include "weapons/CyborgGun.h"
-#include "weapons/CyborgGunHolder.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh {
 namespace {
 
-float kRadius = 3.5f;
+constexpr float kDt = 1.0f / 60;
+constexpr float kRadius = 4.5f;
 
 struct FightRecord {
   int spawned = 0, kills = 0;
-  bool died = false;
-  json health = json::array();     // [time, health] every second
-  json gunCycle = json::array();   // Cyborg: events with their game time
+  double diedAt = -1;
+  json health = json::array();    // [game time, health], once a second
+  json gunCycle = json::array();  // Cyborg: {"t", "event"}
 };
 
-// Circles the arena's middle at a fixed radius, as a player keeps a crowd
-// behind and beside them: the joystick points along the circle, pulled back
-// onto it when the hero drifts off.
-Vec2 Walk(Vec3 hero) {
+// Circles the arena's middle as a player keeps a crowd behind and beside
+// them: along the circle, pulled back onto it when the hero drifts off, with
+// a half-second stop every four seconds that lets the crowd catch up.
+Vec2 Walk(Vec3 hero, double t) {
+  if (std::fmod(t, 4.0) >= 3.5) return {};
   Vec2 p(hero.x, hero.y);
   float r = p.length();
   if (r < 0.01f) return {1, 0};
   Vec2 radial = p * (1.0f / r);
-  Vec2 tangent(-radial.y, radial.x);
-  Vec2 d = tangent + radial * ((kRadius - r) * 0.8f);
-  float len = d.length();
-  return d * (1.0f / len);
+  Vec2 d = Vec2(-radial.y, radial.x) + radial * ((kRadius - r) * 0.8f);
+  return d * (1.0f / d.length());
 }
 
-FightRecord Fight(int hero, float seconds, unsigned seed = 1) {
-  EngineOptions options = test::HeadlessOptions();
-  options.seed = seed;
-  Engine e(options);
+FightRecord Fight(int hero, float seconds) {
+  Engine e(test::HeadlessOptions());
   e.store().SetInt("characterInt", hero);
   e.LoadSceneNow("boss");
   Input::State& in = Input::state();
   in.hasJoystickOverride = true;
 
   FightRecord r;
-  std::set<uint64_t> seen, dying;
-  std::set<uint64_t> guns;
+  std::set<uint64_t> seen, dying, guns;
   bool wasThrown = false;
-  int lastHealthSecond = -1;
-  const float dt = 1.0f / 60;
-  for (int frame = 0; frame < static_cast<int>(seconds / dt); ++frame) {
-    if (PlayerScript* ps = PlayerScript::instance.get()) in.joystickOverride = Walk(ps->transform().position());
-    e.RunFrame(dt);
+  int lastSecond = -1;
+  for (int frame = 0; frame < static_cast<int>(seconds / kDt); ++frame) {
+    PlayerScript* ps = PlayerScript::instance.get();
+    in.joystickOverride = ps ? Walk(ps->transform().position(), Time::time()) : Vec2();
+    e.RunFrame(kDt);
 
     std::set<uint64_t> alive;
     for (GameObject* o : Scene::FindAllWithTag("enemy")) {
@@ -73,59 +67,70 @@ FightRecord Fight(int hero, float seconds, unsigned seed = 1) {
       if (es->dying()) dying.insert(o->id());
     }
     for (auto it = dying.begin(); it != dying.end();) {
-      if (!alive.count(*it)) { ++r.kills; it = dying.erase(it); } else ++it;
+      if (alive.count(*it)) { ++it; continue; }
+      ++r.kills;
+      it = dying.erase(it);
     }
 
-    PlayerScript* ps = PlayerScript::instance.get();
-    if (ps && static_cast<int>(Time::time()) != lastHealthSecond) {
-      lastHealthSecond = static_cast<int>(Time::time());
+    ps = PlayerScript::instance.get();
+    if (ps && static_cast<int>(Time::time()) != lastSecond) {
+      lastSecond = static_cast<int>(Time::time());
       r.health.push_back({Time::time(), ps->health});
-      if (std::getenv("FH_TRACE")) {
-        Vec3 hp = ps->transform().position();
-        int near = 0;
-        for (GameObject* o : Scene::FindAllWithTag("enemy")) near += Distance(o->transform().position(), hp) < 1.2f;
-        std::printf("    t=%4.1f hero (%5.2f,%5.2f) hp %5.1f alive %zu near %d kills %d\n", Time::time(), hp.x, hp.y,
-                    ps->health, alive.size(), near, r.kills);
-      }
     }
-    if (PlayerScript::death) { r.died = true; break; }
-
-    if (hero == 4) {
-      for (GameObject* o : Scene::Objects()) {
-        auto* g = o->removed() ? nullptr : o->GetComponent<CyborgGun>();
-        if (g && guns.insert(o->id()).second) r.gunCycle.push_back({{"t", Time::time()}, {"event", "new gun"}});
-      }
-      if (CyborgGun::throwingGun && !wasThrown) r.gunCycle.push_back({{"t", Time::time()}, {"event", "thrown"}});
-      wasThrown = CyborgGun::throwingGun;
+    for (GameObject* o : Scene::Objects())
+      if (!o->removed() && o->GetComponent<CyborgGun>() && guns.insert(o->id()).second)
+        r.gunCycle.push_back({{"t", Time::time()}, {"event", "new gun"}});
+    if (CyborgGun::throwingGun && !wasThrown) r.gunCycle.push_back({{"t", Time::time()}, {"event", "thrown"}});
+    wasThrown = CyborgGun::throwingGun;
+    if (PlayerScript::death) {
+      r.diedAt = Time::time();
+      break;
     }
   }
   in.hasJoystickOverride = false;
-  for (GameObject* o : Scene::Objects())
-    if (auto* a = o->GetComponent<Animator>())
-      for (const char* tr : {"attack", "attack1", "attack2", "shoot", "hit"})
-        if (a->triggerCount(tr) && o->tag != "enemy") std::printf("  %s %s=%d\n", o->name.c_str(), tr, a->triggerCount(tr));
-  int hits = 0;
-  for (GameObject* o : Scene::FindAllWithTag("enemy"))
-    if (auto* a = o->GetComponent<Animator>()) hits += a->triggerCount("hit");
-  std::printf("  hits on live enemies %d\n", hits);
   return r;
 }
 
-TEST(HeroFight, EachHeroClearsAGoodPartOfWaveOne) {
-  if (const char* r = std::getenv("FH_RADIUS")) kRadius = std::atof(r);
-  struct Case { int hero; const char* name; int minKills; };
-  const Case cases[] = {{1, "warrior", 20}, {2, "spearman", 20}, {3, "enchanter", 20}, {4, "cyborg", 20}};
+TEST(HeroFight, EachHeroOnAWalkClearsAGoodPartOfWaveOne) {
+  struct Case { int hero; const char* name; bool survives; int minKills; };
+  const Case cases[] = {
+      {1, "warrior", true, 35},    // short reach, tough: kills what comes close
+      {2, "spearman", true, 45},
+      {3, "enchanter", true, 50},
+      {4, "cyborg", false, 25},    // bursts of eight, bare-handed while the new gun comes
+  };
   for (const Case& c : cases) {
-    unsigned seed = std::getenv("FH_SEED") ? std::atoi(std::getenv("FH_SEED")) : 1;
-    FightRecord r = Fight(c.hero, 60, seed);
-    json out = {{"hero", c.name}, {"spawned", r.spawned}, {"kills", r.kills}, {"died", r.died},
+    FightRecord r = Fight(c.hero, 60);
+    json out = {{"hero", c.name}, {"spawned", r.spawned}, {"kills", r.kills}, {"diedAt", r.diedAt},
                 {"health", r.health}, {"gunCycle", r.gunCycle}};
     std::ofstream(std::filesystem::path(testing::TempDir()) / (std::string("weapons_fight_") + c.name + ".json"))
-        << out.dump(1);
-    std::printf("%s: spawned %d, kills %d, died %d, health end %s\n", c.name, r.spawned, r.kills, r.died,
-                r.health.empty() ? "-" : r.health.back().dump().c_str());
-    EXPECT_GE(r.kills, c.minKills) << c.name;
+        << out.dump(1) << "\n";
+    EXPECT_GE(r.kills, c.minKills) << c.name << ": " << r.spawned << " spawned";
+    EXPECT_GE(r.kills * 2, r.spawned) << c.name << ": at least half of the enemies that came are dead";
+    if (c.survives) EXPECT_LT(r.diedAt, 0) << c.name << " died at " << r.diedAt;
   }
+}
+
+TEST(HeroFight, CyborgGetsOneNewGunPerThrowAfterTheRespawnDelay) {
+  FightRecord r = Fight(4, 40);
+  double lastThrow = -1;
+  int throws = 0, newGuns = 0;
+  for (const json& ev : r.gunCycle) {
+    double t = ev["t"].get<double>();
+    if (ev["event"] == "thrown") {
+      EXPECT_LT(lastThrow, 0) << "a second throw before a new gun, at " << t;
+      lastThrow = t;
+      ++throws;
+    } else if (t > 0.1) {
+      ASSERT_GE(lastThrow, 0) << "a new gun without a throw, at " << t;
+      // Thrown 0.65 s after the last shot, new gun 3.45 s after it.
+      EXPECT_NEAR(t - lastThrow, 2.8, 3 * kDt) << "at " << t;
+      lastThrow = -1;
+      ++newGuns;
+    }
+  }
+  EXPECT_GE(throws, 3);
+  EXPECT_GE(newGuns, throws - 1);
 }
 
 }  // namespace
