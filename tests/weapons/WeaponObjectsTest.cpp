@@ -69,5 +69,17 @@ TEST(WeaponObjects, ThrownGunBlastHurtsTheEnemyItWasThrownAt) {
   EXPECT_LE(tough->health, before - 30) << "the blast's damage";
 }
 
+// No scene throws spears; the template is there for whatever will, and it
+// must hurt on its own, through its "Spear" tag and Spear damage.
+TEST(WeaponObjects, ThrownSpearTemplateFliesAtTheClosestEnemyAndHurtsIt) {
+  Engine e(test::HeadlessOptions());
+  Ref<EnemyScript> target = PlaceEnemy({0, 5, 0}, 100);  // reached after its health refresh
+  PlaceEnemy({7, 0, 0}, 100);  // farther away: not aimed at
+  Ref<GameObject> spear = Scene::Instantiate(TemplateRef{"templates/projectiles/thrown_spear"}, Vec3{}, 0);
+  test::Frames(e, 60, kDt);
+  EXPECT_FALSE(spear) << "removed on hitting the enemy";
+  EXPECT_FLOAT_EQ(target->health, 90);
+}
+
 }  // namespace
 }  // namespace fh
