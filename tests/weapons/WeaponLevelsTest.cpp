@@ -99,5 +99,23 @@ TEST(WeaponLevels, LevelRaisedDuringARunAppliesOnTheNextTick) {
   EXPECT_FLOAT_EQ(hitbox->enemyDamage, 16) << "a hitbox keeps its damage current";
 }
 
+// The menu's stand-in weapon copies, wired by a scene as a menu would wire
+// them: each shows its own hero's bonus.
+TEST(WeaponLevels, MenuDamageTemplatesShowEachHerosBonus) {
+  Engine e(test::HeadlessOptions(test::kWeaponFixtures));
+  Settings::SetString("GameLanguage", "tr");
+  PlayerScript::warriorLevel = 3;
+  PlayerScript::spearmanLevel = 7;
+  PlayerScript::enchanterLevel = 10;
+  PlayerScript::cyborgLevel = 1;
+  e.LoadSceneNow("menu_stats");
+  e.RunFrame(0.02f);
+  auto text = [](const char* name) { return Scene::FindActive(name)->GetComponent<Text>()->text; };
+  EXPECT_EQ(text("Warrior Damage"), "hasar +2");
+  EXPECT_EQ(text("Spearman Damage"), "hasar +6");
+  EXPECT_EQ(text("Enchanter Damage"), "hasar +9");
+  EXPECT_EQ(text("Cyborg Damage"), "hasar +0");
+}
+
 }  // namespace
 }  // namespace fh
