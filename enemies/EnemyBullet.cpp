@@ -11,14 +11,7 @@ void EnemyBullet::OnStart() {
     float len = to.length();
     direction = len > 0.00001f ? to * (1.0f / len) : Vec3();
   }
-  // A time limit by routine rather than a delayed removal, so that a hit
-  // can still remove the projectile at once.
-  StartRoutine(*this, WaitAndExpire());
-}
-
-Routine EnemyBullet::WaitAndExpire() {
-  co_await WaitSeconds(kLifetime);
-  Scene::Remove(&gameObject());
+  Scene::Remove(&gameObject(), kLifetime);  // a hit still removes it at once
 }
 
 void EnemyBullet::OnTick() {

@@ -20,8 +20,6 @@ class EnemyBullet : public Behaviour {
 
   static void Describe(TypeBuilder<EnemyBullet>& t);
 
- private:
-  Routine WaitAndExpire();
 };
 
 }  // namespace fh

@@ -24,7 +24,7 @@ void CyborgBullet::OnPhysicsTick() {
     return;
   }
   MoveAlongRight(transform(), speed * Time::fixedDeltaTime());
-  lifetime_.Request(*this, 3.5f);
+  Scene::Remove(&gameObject(), 3.5f);  // asked every tick: the first request decides
 }
 
 void CyborgBullet::OnTriggerBegin(const Contact& c) {

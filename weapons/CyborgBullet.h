@@ -3,7 +3,6 @@
 // moment of the shot and vanishes on hitting an enemy or after 3.5 seconds.
 // With `menu` set it is a menu display of the gun's damage and never moves.
 #include "engine/core/Behaviour.h"
-#include "weapons/Lifetime.h"
 #include "engine/ui/UI.h"
 #include "menus/GameLanguage.h"
 
@@ -24,8 +23,6 @@ class CyborgBullet : public Behaviour {
 
   static void Describe(TypeBuilder<CyborgBullet>& t);
 
- private:
-  Lifetime lifetime_;
 };
 
 }  // namespace fh

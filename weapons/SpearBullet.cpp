@@ -23,7 +23,7 @@ void SpearBullet::OnStart() {
 
 void SpearBullet::OnTick() {
   MoveAlongRight(transform(), moveSpeed * Time::deltaTime());
-  lifetime_.Request(*this, 3.5f);
+  Scene::Remove(&gameObject(), 3.5f);  // asked every tick: the first request decides
 }
 
 void SpearBullet::OnTriggerBegin(const Contact& c) {

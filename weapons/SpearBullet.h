@@ -4,7 +4,6 @@
 // holds no damage; a thrown spear hurts only when its object is tagged
 // "Spear" and carries a Spear behaviour as well.
 #include "engine/core/Behaviour.h"
-#include "weapons/Lifetime.h"
 
 namespace fh {
 
@@ -21,7 +20,6 @@ class SpearBullet : public Behaviour {
   static void Describe(TypeBuilder<SpearBullet>& t);
 
  private:
-  Lifetime lifetime_;
   Ref<GameObject> closestEnemy_;
 };
 

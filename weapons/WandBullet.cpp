@@ -35,7 +35,7 @@ void WandBullet::OnTick() {
   LevelSystem();
   if (!menu) {
     MoveAlongRight(transform(), speed * Time::deltaTime());
-    lifetime_.Request(*this, 3.5f);
+    Scene::Remove(&gameObject(), 3.5f);  // asked every tick: the first request decides
     return;
   }
   WriteDamageStat(DamageStat.get(), language.get(), enemyDamage);

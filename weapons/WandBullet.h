@@ -3,7 +3,6 @@
 // straight ahead and vanishes on hitting an enemy or after 3.5 seconds. With
 // `menu` set it is a menu display of the wand's damage and never moves.
 #include "engine/core/Behaviour.h"
-#include "weapons/Lifetime.h"
 #include "engine/ui/UI.h"
 #include "menus/GameLanguage.h"
 
@@ -27,7 +26,6 @@ class WandBullet : public Behaviour {
   static void Describe(TypeBuilder<WandBullet>& t);
 
  private:
-  Lifetime lifetime_;
   Ref<GameObject> closestEnemy_;
 };
 

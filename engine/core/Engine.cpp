@@ -115,10 +115,10 @@ void Engine::MarkRemoved(GameObject* obj) {
 }
 
 void Engine::RemoveObject(GameObject* obj, float delay) {
-  if (!obj || obj->removed_ || obj->removeAt_ >= 0) return;  // the first request decides
+  if (!obj || obj->removed_) return;
   if (delay <= 0) {
-    MarkRemoved(obj);
-  } else {
+    MarkRemoved(obj);  // at once, even when a delayed removal is pending
+  } else if (obj->removeAt_ < 0) {  // of delayed requests, the first decides
     obj->removeAt_ = static_cast<float>(clock_.time + delay);
     delayed_.push_back(obj);
   }

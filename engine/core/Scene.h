@@ -54,7 +54,8 @@ struct Scene {
   static GameObject* Create(const std::string& name, Transform* parent = nullptr);
 
   // Removes the object and its children at once (delay 0) or after a delay
-  // in game time. The first request decides: later requests are ignored.
+  // in game time. Of delayed requests the first decides (asking again every
+  // tick does not postpone it); a request to remove at once always wins.
   static void Remove(GameObject* obj, float delaySeconds = 0);
 
   // Requests a scene load; carried out at the end of the current frame.

@@ -106,18 +106,24 @@ TEST(Lifecycle, RemovedObjectGetsNoFurtherTicksAndRefsEmptyAtOnce) {
   EXPECT_TRUE(Scene::Objects().empty());
 }
 
-TEST(Lifecycle, DelayedRemovalFirstRequestDecides) {
+TEST(Lifecycle, DelayedRemovalFirstRequestDecidesButRemovingAtOnceWins) {
   Engine e(test::HeadlessOptions());
   GameObject* a = Scene::Create("a");
   GameObject* b = Scene::Create("b");
-  Ref<GameObject> ra = a, rb = b;
+  GameObject* c = Scene::Create("c");
+  Ref<GameObject> ra = a, rb = b, rc = c;
   Scene::Remove(a, 0.5f);
-  Scene::Remove(a, 0.1f);   // ignored: the first request decides
-  Scene::Remove(a);         // ignored too
+  Scene::Remove(a, 0.1f);   // ignored: the first delayed request decides
   Scene::Remove(b, 0.2f);
-  test::Frames(e, 6, 0.05f);  // 0.3 s
+  Scene::Remove(c, 3.5f);
+  for (int i = 0; i < 6; ++i) {  // 0.3 s, asking again every frame as projectiles do
+    Scene::Remove(a, 0.5f);
+    e.RunFrame(0.05f);
+  }
   EXPECT_TRUE(ra);
   EXPECT_FALSE(rb);
+  Scene::Remove(c);  // a hit: at once, whatever was asked before
+  EXPECT_FALSE(rc);
   test::Frames(e, 4, 0.05f);  // 0.5 s
   EXPECT_FALSE(ra);
 }

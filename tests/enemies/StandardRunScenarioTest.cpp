@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "hero/PlayerScript.h"
+#include "weapons/Sword.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh::test {
@@ -64,10 +65,17 @@ struct Playthrough {
 };
 
 // Plays `seconds` of game time; `joystick` gives the stick for a game time.
-Playthrough Play(float seconds, const std::function<Vec2(double)>& joystick, const std::string& log) {
+// A disarmed hero's sword is put away, so that the crowd can gather.
+Playthrough Play(float seconds, const std::function<Vec2(double)>& joystick, const std::string& log,
+                 bool disarmed = false) {
   Engine e(HeadlessOptions());
   Input::state() = Input::State{};
   e.LoadSceneNow("boss");
+  if (disarmed) {
+    e.RunFrame(1.0f / 60);  // the hero is placed when the scene starts
+    for (Sword* sword : Scene::FindAllWithTag("Player").at(0)->GetComponentsInChildren<Sword>())
+      sword->gameObject().SetActive(false);
+  }
   Playthrough run;
   std::ofstream out(log);
   double nextSample = 0;
@@ -122,7 +130,8 @@ void CheckCommon(const Playthrough& run) {
 }
 
 TEST(StandardRun, StandingStillTheEnemiesReachAndSurroundTheHero) {
-  Playthrough run = Play(180, [](double) { return Vec2(); }, testing::TempDir() + "standard_run_still.txt");
+  Playthrough run =
+      Play(180, [](double) { return Vec2(); }, testing::TempDir() + "standard_run_still.txt", /*disarmed=*/true);
   CheckCommon(run);
   const Sample& s = run.samples[1];  // ten seconds in
   EXPECT_TRUE(run.revives > 0 || s.health < s.maxhealth) << "no enemy reached the hero";
