@@ -425,14 +425,9 @@ TEST(AnimatorAssets, BrokenFilesNameTheFileAndTheField) {
             {"type": "Animator", "controller": "animations/bad.controller.json"}]}]})"},
     });
     Engine e(test::HeadlessOptions(dir.string()));
-    try {
-      e.LoadSceneNow("s");
-      ADD_FAILURE() << c.name << ": loaded without error";
-    } catch (const DataError& err) {
-      std::string msg = err.what();
-      EXPECT_NE(msg.find("'Enemy'"), std::string::npos) << c.name << ": " << msg;
-      for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.name << ": '" << msg << "' lacks " << m;
-    }
+    std::string msg = test::LoadError(e, "s");
+    test::ExpectMentions(msg, {"'Enemy'"}, c.name);
+    test::ExpectMentions(msg, c.mentions, c.name);
   }
 }
 

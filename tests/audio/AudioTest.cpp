@@ -190,14 +190,9 @@ TEST(AudioSource, BrokenSoundDataNamesTheFileAndTheField) {
         {"scenes/s.json", std::string(R"({"objects": [{"name": "Coin", "components": [)") + c.component + "]}]}"},
     });
     Engine e(test::HeadlessOptions(dir.string()));
-    try {
-      e.LoadSceneNow("s");
-      ADD_FAILURE() << c.name << ": loaded without error";
-    } catch (const DataError& err) {
-      std::string msg = err.what();
-      EXPECT_NE(msg.find("'Coin'"), std::string::npos) << c.name << ": " << msg;
-      for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.name << ": '" << msg << "' lacks " << m;
-    }
+    std::string msg = test::LoadError(e, "s");
+    test::ExpectMentions(msg, {"'Coin'"}, c.name);
+    test::ExpectMentions(msg, c.mentions, c.name);
   }
 }
 

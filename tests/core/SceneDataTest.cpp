@@ -126,13 +126,7 @@ TEST(SceneData, BrokenFilesNameFileObjectAndField) {
   for (const Case& c : cases) {
     std::ofstream(dir / "scenes" / (std::string(c.scene) + ".json")) << c.text;
     Engine e(test::HeadlessOptions(dir.string()));
-    try {
-      e.LoadSceneNow(c.scene);
-      ADD_FAILURE() << c.scene << ": loaded without error";
-    } catch (const DataError& err) {
-      std::string msg = err.what();
-      for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << c.scene << ": '" << msg << "' lacks " << m;
-    }
+    test::ExpectMentions(test::LoadError(e, c.scene), c.mentions, c.scene);
   }
 }
 
