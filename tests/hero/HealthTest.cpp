@@ -77,9 +77,9 @@ TEST_F(HeroTest, HealthPickupLiftsAboveTheMaximumUntilTheNextFrameTick) {
   // Below full health the same touch takes it.
   p.health = 50;
   Scene::Remove(stays);
-  GameObject* taken = Area("hp", p.transform().position());
+  Ref<GameObject> taken = Area("hp", p.transform().position());
   Frames(2);
-  EXPECT_TRUE(taken->removed());
+  EXPECT_FALSE(taken) << "the pickup was taken";
   EXPECT_FLOAT_EQ(p.health, 80);
   EXPECT_EQ(p.purchaseSFX->playCount(), 2);
 }

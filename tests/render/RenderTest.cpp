@@ -15,9 +15,11 @@ namespace fh {
 class ViewProbe : public Behaviour {
  public:
   int left = 0;
+  int* leftOutside = nullptr;  // a count that outlives the object (for a probe that removes itself)
   bool removeOnLeave = false;
   void OnLeftView() override {
     ++left;
+    if (leftOutside) ++*leftOutside;
     if (removeOnLeave) Scene::Remove(&gameObject());
   }
   static void Describe(TypeBuilder<ViewProbe>& t) { t.field("removeOnLeave", &ViewProbe::removeOnLeave); }
@@ -87,10 +89,12 @@ TEST_F(View, HiddenObjectsLeaveWithoutAnEvent) {
 }
 
 TEST_F(View, AHandlerMayRemoveItsObject) {
+  int left = 0;
+  probe->leftOutside = &left;
   probe->removeOnLeave = true;
   At(0, 0);
   At(12, 0);
-  EXPECT_EQ(probe->left, 1);
+  EXPECT_EQ(left, 1);
   e.RunFrame(1.0f / 60);
   EXPECT_EQ(Scene::FindActive("Bullet"), nullptr);
 }

@@ -83,10 +83,11 @@ TEST(CyborgGun, FiresTheMagazineFireRateApartAndIsThrown065AfterTheLast) {
   EXPECT_EQ(gunObj->transform().parent(), nullptr) << "the throw detaches it";
   EXPECT_FALSE(gunObj->removed());
   // Removed a throw-clip length (0.5 s) after the first thrown tick.
+  Ref<GameObject> thrown = gunObj;
   for (int i = 0; i < 15; ++i) step();
-  EXPECT_FALSE(gunObj->removed());
+  EXPECT_TRUE(thrown);
   step();
-  EXPECT_TRUE(gunObj->removed());
+  EXPECT_FALSE(thrown);
 }
 
 TEST(CyborgGun, ProjectileFollowsTheFirePointNotTheTarget) {

@@ -94,10 +94,10 @@ TEST(Spear, HitboxWithMenuOnlyWritesTheText) {
 
 TEST(SpearBullet, NoEnemyAtStartRemovesItOtherwiseItFliesAndExpires) {
   Engine e(test::HeadlessOptions());
-  GameObject* lone = Scene::Create("thrown");
+  Ref<GameObject> lone = Scene::Create("thrown");
   lone->AddComponent<SpearBullet>();
   e.RunFrame(kDt);
-  EXPECT_TRUE(lone->removed()) << "nothing to throw at: removed before it moves";
+  EXPECT_FALSE(lone) << "nothing to throw at: removed before it moves";
 
   test::MakeEnemy("enemy", {0, 50, 0});
   GameObject* o = Scene::Create("thrown");
@@ -107,10 +107,11 @@ TEST(SpearBullet, NoEnemyAtStartRemovesItOtherwiseItFliesAndExpires) {
   e.RunFrame(kDt);  // start aims (factor 999 x frame time), then the first tick moves
   EXPECT_NEAR(test::AngleDiff(o->transform().rotation(), 90), 0, 1e-3);
   EXPECT_NEAR(o->transform().position().y, 4 * kDt, 1e-5);
+  Ref<GameObject> flying = o;
   for (int i = 0; i < 111; ++i) e.RunFrame(kDt);  // 3.5 s after the first tick, minus one frame
-  EXPECT_FALSE(o->removed());
+  EXPECT_TRUE(flying);
   e.RunFrame(kDt);
-  EXPECT_TRUE(o->removed()) << "3.5 s after its first frame tick";
+  EXPECT_FALSE(flying) << "3.5 s after its first frame tick";
 }
 
 }  // namespace

@@ -117,8 +117,9 @@ TEST(WandBullet, HitOnEnemyRemovesItAndTheEnemyReadsItsDamage) {
   b->speed = 10;
   o->AddComponent<Rigidbody2D>();
   o->AddComponent<CircleCollider2D>()->isTrigger = true;
-  for (int i = 0; i < 10 && !o->removed(); ++i) e.RunFrame(0.02f);
-  EXPECT_TRUE(o->removed());
+  Ref<GameObject> flying = o;
+  for (int i = 0; i < 10 && flying; ++i) e.RunFrame(0.02f);
+  EXPECT_FALSE(flying);
 }
 
 }  // namespace
