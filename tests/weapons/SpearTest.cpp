@@ -12,17 +12,7 @@ namespace {
 constexpr float kDt = 1.0f / 32;
 
 Spear* MakeSpear(Animator** animOut, float range = 2, float fireRate = 4 * kDt) {
-  GameObject* o = Scene::Create("Spear");
-  auto* anim = o->AddComponent<Animator>();
-  auto* s = o->AddComponent<Spear>();
-  s->notCollider = true;
-  s->anim = anim;
-  s->range = range;
-  s->fireRate = fireRate;
-  s->speed = 10;
-  s->shouldShoot = true;
-  *animOut = anim;
-  return s;
+  return test::MakeAimingWeapon<Spear>("Spear", range, fireRate, animOut);
 }
 
 TEST(Spear, CountdownKeepsFallingOutOfRangeSoAReturningEnemyIsHitAtOnce) {

@@ -17,16 +17,9 @@ struct SwordFixture {
 };
 
 SwordFixture MakeSword(float range = 2, float fireRate = 4 * kDt) {
-  GameObject* o = Scene::Create("Sword");
-  auto* anim = o->AddComponent<Animator>();
-  auto* s = o->AddComponent<Sword>();
-  s->notCollider = true;
-  s->anim = anim;
-  s->range = range;
-  s->fireRate = fireRate;
-  s->speed = 10;
-  s->shouldShoot = true;
-  return {s, anim};
+  SwordFixture f;
+  f.sword = test::MakeAimingWeapon<Sword>("Sword", range, fireRate, &f.anim);
+  return f;
 }
 
 // One strike per fireRate of in-range time: "attack1" alone, then "attack2"

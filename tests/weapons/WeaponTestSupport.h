@@ -1,6 +1,6 @@
 #pragma once
 // Small scene pieces for the weapon tests: plain "enemy"-tagged objects, a
-// language behaviour and a text widget for the stat lines.
+// language behaviour and a text widget for the stat lines, aiming melee weapons.
 #include <string>
 
 #include "engine/animation/Animator.h"
@@ -12,6 +12,23 @@
 namespace fh::test {
 
 inline const std::string kWeaponFixtures = FH_TEST_FIXTURES "/weapons";
+
+// An aiming instance of a melee weapon (Sword or Spear) with its own
+// animator, ready to strike: no hitbox collider of its own.
+template <class W>
+W* MakeAimingWeapon(const char* name, float range, float fireRate, Animator** animOut) {
+  GameObject* o = Scene::Create(name);
+  auto* anim = o->AddComponent<Animator>();
+  auto* w = o->AddComponent<W>();
+  w->notCollider = true;
+  w->anim = anim;
+  w->range = range;
+  w->fireRate = fireRate;
+  w->speed = 10;
+  w->shouldShoot = true;
+  *animOut = anim;
+  return w;
+}
 
 inline GameObject* MakeEnemy(const std::string& name, Vec3 pos) {
   GameObject* o = Scene::Create(name);
