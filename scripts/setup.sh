@@ -28,4 +28,5 @@ BUILD_DIR="${FH_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# FH_TARGET limits the build to one target (the play script builds only the game).
+cmake --build "$BUILD_DIR" -j"$(nproc)" ${FH_TARGET:+--target "$FH_TARGET"}
