@@ -69,6 +69,26 @@ TEST(WeaponObjects, ThrownGunBlastHurtsTheEnemyItWasThrownAt) {
   EXPECT_LE(tough->health, before - 30) << "the blast's damage";
 }
 
+// The thrown gun leaves the hand at its default throw speed of 1.3 units
+// per second along its last heading, until the throw clip stops it.
+TEST(WeaponObjects, ThrownGunFliesAtTheDefaultThrowSpeed) {
+  Engine e(test::HeadlessOptions());
+  PlaceHero("hero_cyborg");
+  PlaceEnemy({2.2f, 0, 0}, 1000);
+  CyborgGun* gun = nullptr;
+  for (int i = 0; i < 8 * 60 && !CyborgGun::throwingGun; ++i) e.RunFrame(kDt);
+  ASSERT_TRUE(CyborgGun::throwingGun);
+  e.RunFrame(kDt);  // the first thrown tick detaches the gun
+  for (GameObject* o : Scene::Objects())
+    if (auto* g = o->GetComponent<CyborgGun>(); g && !o->removed()) gun = g;
+  ASSERT_TRUE(gun);
+  ASSERT_EQ(gun->transform().parent(), nullptr);
+  Vec3 a = gun->transform().position();
+  e.RunFrame(kDt);
+  Vec3 b = gun->transform().position();
+  EXPECT_NEAR(Distance(a, b), 1.3f * kDt, 1e-4);
+}
+
 // No scene throws spears; the template is there for whatever will, and it
 // must hurt on its own, through its "Spear" tag and Spear damage.
 TEST(WeaponObjects, ThrownSpearTemplateFliesAtTheClosestEnemyAndHurtsIt) {
