@@ -55,5 +55,25 @@ TEST(HeroAbilityObjects, EnchanterDiscStartsHiddenAndHurtsEnemiesAroundTheHeroWh
   Input::state() = Input::State{};
 }
 
+TEST(HeroAbilityObjects, WarriorShieldWindsUpBeforeTheCircleShieldComes) {
+  Engine e(test::HeadlessOptions());
+  PlayerScript& hero = PlaceHero("hero_warrior");
+  test::Frames(e, 2, kDt);
+  ASSERT_TRUE(hero.shieldAnim) << "the Warrior's template names its wind-up animation";
+  ASSERT_TRUE(hero.CircleShield);
+  std::string resting = hero.shieldAnim->currentState();
+
+  hero.shieldTimerCount = 0;
+  test::Frames(e, 3, kDt);
+  EXPECT_TRUE(hero.shieldAnim->GetBool("active"));
+  EXPECT_NE(hero.shieldAnim->currentState(), resting) << "the wind-up plays while \"active\" is set";
+  EXPECT_FALSE(hero.CircleShield->activeSelf());
+
+  test::Frames(e, static_cast<int>(0.4f / kDt), kDt);
+  EXPECT_FALSE(hero.shieldAnim->GetBool("active"));
+  EXPECT_EQ(hero.shieldAnim->currentState(), resting) << "the wind-up ends when the shield comes";
+  EXPECT_TRUE(hero.CircleShield->activeSelf());
+}
+
 }  // namespace
 }  // namespace fh
