@@ -46,9 +46,6 @@ struct ColliderRec {
   ShapeKey key;
   std::vector<Behaviour*> behaviours;  // on its object
   size_t componentCount = 0;           // of its object when behaviours was taken
-  // Whether one of those behaviours has its own persist report (trigger,
-  // collision): a crowd whose scripts ignore persists costs no calls per pair.
-  bool hearsPersist[2] = {false, false};
   bool navObstacle = false;            // the flag as last seen
 };
 
@@ -156,22 +153,6 @@ ShapeKey KeyOf(const Geom& g, bool trigger) {
   k.built = true;
   return k;
 }
-
-// Whether a behaviour's class replaces the empty hook of Behaviour. GCC can
-// turn a bound virtual member into the address it calls; with other
-// compilers every behaviour counts as listening.
-using ContactHook = void (Behaviour::*)(const Contact&);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-bool Overrides(Behaviour& b, ContactHook hook) {
-  static Behaviour plain;
-  return reinterpret_cast<void*>(b.*hook) != reinterpret_cast<void*>(plain.*hook);
-}
-#pragma GCC diagnostic pop
-#else
-bool Overrides(Behaviour&, ContactHook) { return true; }
-#endif
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -313,14 +294,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     if (comps.size() == rec.componentCount) return;
     rec.componentCount = comps.size();
     rec.behaviours.clear();
-    rec.hearsPersist[0] = rec.hearsPersist[1] = false;
-    for (auto& c : comps) {
-      if (!c->isBehaviour()) continue;
-      auto* b = static_cast<Behaviour*>(c.get());
-      rec.behaviours.push_back(b);
-      rec.hearsPersist[0] = rec.hearsPersist[0] || Overrides(*b, &Behaviour::OnCollisionPersist);
-      rec.hearsPersist[1] = rec.hearsPersist[1] || Overrides(*b, &Behaviour::OnTriggerPersist);
-    }
+    for (auto& c : comps)
+      if (c->isBehaviour()) rec.behaviours.push_back(static_cast<Behaviour*>(c.get()));
   }
 
   static void Call(Behaviour& b, Ev ev, bool trigger, const Contact& ct) {
@@ -411,13 +386,9 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     }
   }
 
-  // Begins and ends go to every side with behaviours (they keep the pair's
-  // told flags); persists only to sides with a persist hook.
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
-    uint8_t sides;
-    if (ev == Ev::Persist) sides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
-    else sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
+    uint8_t sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
     if (sides) events.push_back(Event{ev, p.trigger, sides, i});
   }
 

@@ -65,21 +65,6 @@ class Pusher : public Behaviour {
 };
 FH_REGISTER(Pusher)
 
-// Hears persist reports only, through a class in between.
-class PersistCounter : public Behaviour {
- public:
-  int triggers = 0, collisions = 0;
-  void OnTriggerPersist(const Contact&) override { ++triggers; }
-  void OnCollisionPersist(const Contact&) override { ++collisions; }
-  static void Describe(TypeBuilder<PersistCounter>&) {}
-};
-FH_REGISTER(PersistCounter)
-class DerivedPersistCounter : public PersistCounter {
- public:
-  static void Describe(TypeBuilder<DerivedPersistCounter>&) {}
-};
-FH_REGISTER(DerivedPersistCounter)
-
 namespace {
 
 constexpr float kTick = 0.02f;  // one frame of this length is one physics tick
@@ -152,30 +137,6 @@ TEST(PhysicsContacts, BeginOncePersistEachTickEndOnce) {
     if (!trigger) {
       EXPECT_LT(ball->transform().position().x, -0.9f) << "the wall held the ball";
     }
-  }
-}
-
-// Persists are skipped for objects whose behaviours have no persist hook;
-// one listener among other behaviours, or inherited, must still hear them.
-TEST(PhysicsContacts, PersistsReachAListenerAmongOtherBehaviours) {
-  for (bool trigger : {true, false}) {
-    SCOPED_TRACE(trigger ? "trigger" : "collision");
-    Engine e(test::HeadlessOptions());
-    GameObject* ball = Body("ball", {-3, 0}, BodyType::Dynamic);
-    Shape<CircleCollider2D>(ball)->radius = 0.5f;
-    auto* push = ball->AddComponent<Pusher>();  // first, and deaf to contacts
-    push->velocity = {5, 0};
-    auto* counter = ball->AddComponent<DerivedPersistCounter>();
-    GameObject* box = Scene::Create("box");
-    Shape<BoxCollider2D>(box, trigger);
-    ContactLog* boxLog = Log(box);
-    test::Frames(e, 40, kTick);
-    push->velocity = {-5, 0};
-    test::Frames(e, 60, kTick);
-    int want = boxLog->Count(trigger ? "tp" : "cp");
-    EXPECT_GT(want, 0);
-    EXPECT_EQ(trigger ? counter->triggers : counter->collisions, want);
-    EXPECT_EQ(trigger ? counter->collisions : counter->triggers, 0);
   }
 }
 
