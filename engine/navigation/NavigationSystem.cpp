@@ -350,7 +350,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   }
   Vec2 cur = rb ? rb->velocity() : s.vel;
   Vec2 vel = desired;
-  if (a.acceleration > 0) {
+  if (a.acceleration > 0 && a.speed > 0) {  // an agent given speed 0 stands at once
     Vec2 dv = desired - cur;
     float maxDv = a.acceleration * dt, l = dv.length();
     if (l > maxDv) vel = cur + dv * (maxDv / l);

@@ -155,6 +155,25 @@ TEST(Navigation, AgentsStandStillAtTimeScaleZero) {
   EXPECT_GT(PosOf(body).x, b.x);
 }
 
+// A dying enemy sets its agent's speed to 0: it stands at once, without
+// braking over its acceleration.
+TEST(Navigation, AgentsGivenSpeedZeroStandAtOnce) {
+  Engine e(test::HeadlessOptions());
+  Floor();
+  NavAgent* walker = Walker({-5, 0}, false);
+  NavAgent* body = Walker({-5, 3}, true);
+  for (NavAgent* a : {walker, body}) a->acceleration = 2;
+  walker->SetDestination({5, 0, 0});
+  body->SetDestination({5, 3, 0});
+  test::Frames(e, 60);
+  walker->speed = body->speed = 0;
+  e.RunFrame(1.0f / 60);  // the body keeps the velocity of the tick before
+  Vec2 w = PosOf(walker), b = PosOf(body);
+  test::Frames(e, 30);
+  EXPECT_EQ(PosOf(walker), w);
+  EXPECT_NEAR(PosOf(body).x, b.x, 1e-4f);
+}
+
 TEST(Navigation, OffMeshDestinationsAndStartsUseTheNearestMeshPoint) {
   Engine e(test::HeadlessOptions());
   Floor();
