@@ -29,5 +29,27 @@ TEST(GameScenes, MenuButtonStartsTheChosenHeroInTheChosenMode) {
   }
 }
 
+TEST(GameScenes, MenuCardsShowEachHerosStoredLevelAndExperience) {
+  Engine e(test::HeadlessOptions());
+  e.store().SetInt("cyborgLevel2", 4);
+  e.store().SetInt("cyborgXP2", 37);
+  e.store().SetInt("cyborgXPMax2", 415);
+  e.store().SetInt("warriorXP", 12);
+  e.LoadSceneNow("Menu");
+  test::Frames(e, 3);
+  auto text = [](const char* name) { return Scene::FindActive(name)->GetComponent<Text>()->text; };
+  auto bar = [](const char* name) { return Scene::FindActive(name)->GetComponent<Slider>(); };
+  EXPECT_EQ(text("Cyborg Level"), "4");
+  EXPECT_FLOAT_EQ(bar("Cyborg XP")->value, 37);
+  EXPECT_FLOAT_EQ(bar("Cyborg XP")->maxValue, 415);
+  EXPECT_EQ(text("Warrior Level"), "1");
+  EXPECT_FLOAT_EQ(bar("Warrior XP")->value, 12);
+  EXPECT_EQ(text("Cyborg Damage"), "Damage +2");
+  // Every hero keeps its own progress in the store.
+  EXPECT_EQ(e.store().GetInt("cyborgLevel2", 0), 4);
+  EXPECT_EQ(e.store().GetInt("warriorXP", 0), 12);
+  EXPECT_EQ(e.store().GetInt("spearmanLevel22", 0), 1);
+}
+
 }  // namespace
 }  // namespace fh
