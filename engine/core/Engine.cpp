@@ -84,8 +84,6 @@ void Engine::Adopt(const std::vector<GameObject*>& objects, std::vector<std::uni
   for (GameObject* o : objects) {
     o->id_ = nextId_++;
     objectList_.push_back(o);
-    for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
   }
   for (GameObject* o : objects)
     for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnAttach();
@@ -97,7 +95,7 @@ void Engine::OnActivated(GameObject& obj) {
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
     if (!b || b->created_) continue;
-    if (std::find(behaviours_.begin(), behaviours_.end(), b) == behaviours_.end()) behaviours_.push_back(b);
+    behaviours_.push_back(b);  // ticked from now on, once started
     b->created_ = true;
     b->OnCreate();
     pendingStart_.push_back(b);

@@ -8,7 +8,6 @@
 #include <random>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -146,7 +145,7 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectList_;  // live objects in listing order
-  std::vector<Behaviour*> behaviours_;   // live behaviours in creation order
+  std::vector<Behaviour*> behaviours_;   // created behaviours, in creation order
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> delayed_;     // objects with a delayed removal
   bool anyRemoved_ = false;
