@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/ui/UI.h"
 #include "hero/PlayerScript.h"
 #include "tests/core/TestSupport.h"
@@ -49,6 +50,25 @@ TEST(GameScenes, MenuCardsShowEachHerosStoredLevelAndExperience) {
   EXPECT_EQ(e.store().GetInt("cyborgLevel2", 0), 4);
   EXPECT_EQ(e.store().GetInt("warriorXP", 0), 12);
   EXPECT_EQ(e.store().GetInt("spearmanLevel22", 0), 1);
+}
+
+// A player's tap on the menu's Warrior "Standard" button, through the
+// pointer rather than a direct press: 1280x720 screen, y down.
+TEST(GameScenes, TappingAMenuButtonStartsTheRun) {
+  Engine e(test::HeadlessOptions());
+  e.LoadSceneNow("Menu");
+  test::Frames(e, 2);
+  Input::State& in = Input::state();
+  in.pointer = Vec2(190, 462);
+  in.pressed = in.held = true;
+  e.RunFrame(1.0f / 60);
+  in.held = false;
+  in.released = true;
+  test::Frames(e, 3);
+  EXPECT_EQ(Scene::ActiveName(), "boss");
+  auto heroes = Scene::FindAllWithTag("Player");
+  ASSERT_EQ(heroes.size(), 1u);
+  EXPECT_EQ(heroes[0]->name, "Warrior");
 }
 
 }  // namespace
