@@ -242,18 +242,9 @@ TEST(Navigation, MeshThatCannotBeBuiltIsASceneDataError) {
       {"nav_nothing_left", "nothing walkable"},
       {"nav_two_point_obstacle", "field 'NavSurface.obstacles'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    try {
-      e.LoadSceneNow(c.scene);
-      FAIL() << "loaded";
-    } catch (const DataError& err) {
-      std::string what = err.what();
-      EXPECT_NE(what.find(std::string("scenes/") + c.scene + ".json"), std::string::npos) << what;
-      EXPECT_NE(what.find("object 'Ground'"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
-    }
-  }
+  for (const Case& c : cases)
+    test::ExpectMentions(test::LoadError(e, c.scene),
+                         {std::string("scenes/") + c.scene + ".json", "object 'Ground'", c.mentions}, c.scene);
 }
 
 }  // namespace

@@ -430,18 +430,9 @@ TEST(PhysicsData, BadColliderAndBodyFieldsAreSceneDataErrors) {
       {"bad_box_size", "field 'BoxCollider2D.size'"},
       {"bad_radius", "field 'CircleCollider2D.radius'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
-    try {
-      e.LoadSceneNow(c.scene);
-      FAIL() << "loaded";
-    } catch (const DataError& err) {
-      std::string what = err.what();
-      EXPECT_NE(what.find(std::string("scenes/") + c.scene + ".json"), std::string::npos) << what;
-      EXPECT_NE(what.find("object 'Crate'"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.mentions), std::string::npos) << what;
-    }
-  }
+  for (const Case& c : cases)
+    test::ExpectMentions(test::LoadError(e, c.scene),
+                         {std::string("scenes/") + c.scene + ".json", "object 'Crate'", c.mentions}, c.scene);
 }
 
 }  // namespace
