@@ -1,0 +1,125 @@
+#include "menus/Buttons.h"
+
+#include "engine/platform/Device.h"
+#include "pickups/CoinCounterScript.h"
+#include "pickups/PickupCoin.h"
+
+namespace fh {
+
+namespace {
+
+void Show(Ref<GameObject>& panel, bool on) {
+  if (panel) panel->SetActive(on);
+}
+
+}  // namespace
+
+void Buttons::OnStart() { Time::setTimeScale(1); }
+
+void Buttons::Click() {
+  if (buttonClick) buttonClick->Play();
+}
+
+void Buttons::standart() { Show(standartCharactersPanel, true); }
+void Buttons::endless() { Show(endlessCharactersPanel, true); }
+void Buttons::standartCharacterPanelClose() { Show(standartCharactersPanel, false); }
+void Buttons::endlessCharacterPanelClose() { Show(endlessCharactersPanel, false); }
+void Buttons::marketPanelOpen() { Show(marketPanel, true); }
+void Buttons::marketPanelClose() { Show(marketPanel, false); }
+
+void Buttons::menu() {
+  Time::setTimeScale(1);
+  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  Click();
+  Scene::Load("Menu");
+}
+
+void Buttons::normalMenu() {
+  Time::setTimeScale(1);
+  Click();
+  Scene::Load("Menu");
+}
+
+void Buttons::restart() {
+  Time::setTimeScale(1);
+  Click();
+  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  Scene::Load(Scene::ActiveName());
+}
+
+void Buttons::normalRestart() {
+  Time::setTimeScale(1);
+  Click();
+  Scene::Load(Scene::ActiveName());
+}
+
+void Buttons::pauseGame() {
+  Show(pausePanel, true);
+  Click();
+  Time::setTimeScale(0);
+}
+
+void Buttons::resumeGame() {
+  Show(pausePanel, false);
+  Click();
+  Time::setTimeScale(1);
+}
+
+void Buttons::settingsOpen() {
+  Show(settingsPanel, true);
+  Click();
+}
+
+void Buttons::SettingsClose() {
+  Show(settingsPanel, false);
+  Click();
+}
+
+void Buttons::ExitButton() { Application::Quit(); }
+
+void Buttons::AddMoney() { CoinCounterScript::coinAmount += 150; }
+
+void Buttons::discord() {
+  if (!Settings::HasKey(kCommunityLinkKey)) Settings::SetString(kCommunityLinkKey, kDefaultCommunityLink);
+  const std::string url = Settings::GetString(kCommunityLinkKey);
+  if (!IsOpenableURL(url)) {
+    Log::Error("Community link is not an http or https address; not opened");
+    return;
+  }
+  Application::OpenURL(url);
+}
+
+void Buttons::Describe(TypeBuilder<Buttons>& t) {
+  t.field("standartCharactersPanel", &Buttons::standartCharactersPanel)
+      .field("endlessCharactersPanel", &Buttons::endlessCharactersPanel)
+      .field("pausePanel", &Buttons::pausePanel)
+      .field("marketPanel", &Buttons::marketPanel)
+      .field("settingsPanel", &Buttons::settingsPanel)
+      .field("buttonClick", &Buttons::buttonClick)
+      .op("standart", &Buttons::standart)
+      .op("endless", &Buttons::endless)
+      .op("standartCharacterPanelClose", &Buttons::standartCharacterPanelClose)
+      .op("endlessCharacterPanelClose", &Buttons::endlessCharacterPanelClose)
+      .op("marketPanelOpen", &Buttons::marketPanelOpen)
+      .op("marketPanelClose", &Buttons::marketPanelClose)
+      .op("menu", &Buttons::menu)
+      .op("normalMenu", &Buttons::normalMenu)
+      .op("restart", &Buttons::restart)
+      .op("normalRestart", &Buttons::normalRestart)
+      .op("pauseGame", &Buttons::pauseGame)
+      .op("resumeGame", &Buttons::resumeGame)
+      .op("settingsOpen", &Buttons::settingsOpen)
+      .op("SettingsClose", &Buttons::SettingsClose)
+      .op("ExitButton", &Buttons::ExitButton)
+      .op("AddMoney", &Buttons::AddMoney)
+      .op("discord", &Buttons::discord);
+}
+
+void FrameRateLimit::OnCreate() { Application::SetTargetFrameRate(static_cast<int>(limit)); }
+
+void FrameRateLimit::Describe(TypeBuilder<FrameRateLimit>& t) { t.field("limit", &FrameRateLimit::limit); }
+
+FH_REGISTER(Buttons)
+FH_REGISTER(FrameRateLimit)
+
+}  // namespace fh
