@@ -2,9 +2,15 @@
 // toward a hero walking a circle around eight obstacles, plus one weapon's
 // closest-enemy search per tick, all through the engine's own components.
 //
-//   build/bench_chase            N = 100, 500, 2000, 3000
-//   build/bench_chase 500        one N
-// Prints one line per N: milliseconds per tick (mean, median, 95th
+//   build/bench_chase                    both modes, N = 100, 500, 2000, 3000
+//   build/bench_chase 500                both modes, one N
+//   build/bench_chase replan 500 3000    one mode, some N
+// Modes:
+//   replan    every enemy plans a full path to the hero on every tick (the
+//             workload as written, the same work as other engines are given);
+//   corridor  the game's own agents: each keeps its Detour corridor, follows
+//             the moving hero with it and plans a full path every 50 ticks.
+// Prints one line per mode and N: milliseconds per tick (mean, median, 95th
 // percentile over 600 ticks after 60 warm-up ticks), the enemies' mean
 // distance to the hero at the start and at the end, and the touching pairs
 // of colliders at the end.
@@ -14,11 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -119,10 +127,14 @@ double MeanDistance(const std::vector<GameObject*>& enemies, const GameObject& h
   return enemies.empty() ? 0 : sum / enemies.size();
 }
 
-void Run(int n) {
+enum class Mode { Replan, Corridor };
+
+void Run(Mode mode, int n) {
   EngineOptions options;
   options.headless = true;
   Engine e(options);
+  auto* nav = e.GetSystem<NavigationSystem>();
+  nav->replanInterval = mode == Mode::Replan ? 1 : 50;
   Builder b;
   GameObject* hero = b.Add("Hero", "Player", {kCentre.x + 6, kCentre.y});
   hero->AddComponent<ChaseHero>();
@@ -182,8 +194,8 @@ void Run(int n) {
   const double p95 = sorted[static_cast<size_t>(std::ceil(0.95 * sorted.size())) - 1];
   // Touching body pairs at the end: the crowd's density drives the physics cost.
   const size_t pairs = e.GetSystem<PhysicsSystem>()->touchingPairCount();
-  std::printf("N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu\n",
-              n, mean, median, p95, distStart, distEnd, pairs);
+  std::printf("mode=%s N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu\n",
+              mode == Mode::Replan ? "replan" : "corridor", n, mean, median, p95, distStart, distEnd, pairs);
   std::fflush(stdout);
 }
 
@@ -191,16 +203,32 @@ void Run(int n) {
 }  // namespace fh
 
 int main(int argc, char** argv) {
+  using fh::Mode;
   std::vector<int> ns;
+  std::vector<Mode> modes;
   for (int i = 1; i < argc; ++i) {
-    int n = std::atoi(argv[i]);
-    if (n <= 0) {
-      std::fprintf(stderr, "usage: %s [N ...]   (N: number of enemies, a positive whole number)\n", argv[0]);
+    std::string a = argv[i];
+    if (a == "replan") {
+      modes.push_back(Mode::Replan);
+      continue;
+    }
+    if (a == "corridor") {
+      modes.push_back(Mode::Corridor);
+      continue;
+    }
+    char* end = nullptr;
+    long n = std::strtol(argv[i], &end, 10);
+    if (n <= 0 || n > 1000000 || *end) {
+      std::fprintf(stderr,
+                   "usage: %s [replan|corridor] [N ...]   (N: number of enemies, a positive whole number)\n",
+                   argv[0]);
       return 2;
     }
-    ns.push_back(n);
+    ns.push_back(static_cast<int>(n));
   }
   if (ns.empty()) ns = {100, 500, 2000, 3000};
-  for (int n : ns) fh::Run(n);
+  if (modes.empty()) modes = {Mode::Replan, Mode::Corridor};
+  for (Mode m : modes)
+    for (int n : ns) fh::Run(m, n);
   return 0;
 }
