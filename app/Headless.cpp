@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "app/Bot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -148,6 +150,11 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
   float dt = scenario.dt > 0 ? scenario.dt : options.dt;
   size_t next = 0;
   bool tapHeld = false;
+  std::unique_ptr<Bot> bot;
+  if (options.bot) {
+    bot = std::make_unique<Bot>(BotOptions{true, options.botThen});
+    engine.AddDumpSection("bot", [&bot] { return bot->Report(); });
+  }
   for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
     Input::State& in = Input::state();
     if (tapHeld) {  // a tap lasts one frame: release it on the next
@@ -161,10 +168,18 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
       ApplyStep(engine, s, dumps);
       if (s.kind == "tap") tapHeld = true;
     }
+    if (bot) {
+      if (bot->finished()) break;
+      bot->BeforeFrame(engine);
+    }
     engine.RunFrame(dt);
     for (auto& d : dumps) WriteDump(engine, d);
   }
   if (!options.dumpPath.empty()) WriteDump(engine, options.dumpPath);
+  if (bot) {  // the section outlives the bot
+    json last = bot->Report();
+    engine.AddDumpSection("bot", [last] { return last; });
+  }
   return 0;
 }
 

@@ -19,6 +19,8 @@ const char* UsageText() {
          "  --assets DIR        folder laid over the built-in assets\n"
          "  --scenario FILE     headless: scripted input, calls, presets and dumps\n"
          "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n"
+         "  --bot               the autopilot plays (headless or in the window)\n"
+         "  --bot-then WHAT     after its revive or the finish: stop (default), restart or menu\n"
          "  --window WxH        window size in pixels (default 1280x720)\n"
          "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --screenshot PATH   save the last frame as PNG and quit (fixed 1/60 s frames;\n"
@@ -90,6 +92,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--scenario") {
       if (!(v = need(i, "--scenario"))) return false;
       o.scenario = v;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--bot-then") {
+      if (!(v = need(i, "--bot-then"))) return false;
+      o.botThen = v;
+      if (o.botThen != "stop" && o.botThen != "restart" && o.botThen != "menu") {
+        error = "--bot-then needs stop, restart or menu";
+        return false;
+      }
     } else if (a == "--dump") {
       if (!(v = need(i, "--dump"))) return false;
       o.dumpPath = v;

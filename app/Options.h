@@ -20,6 +20,8 @@ struct Options {
   std::vector<std::string> settingsArgs;  // after the "settings" subcommand
   bool settingsCommand = false;
   bool help = false;
+  bool bot = false;             // the autopilot plays (app/Bot.h)
+  std::string botThen = "stop"; // after its revives or the finish: stop, restart or menu
 };
 
 // Parses argv; on error returns false with a message.

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/Bot.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;
     engine.LoadSceneNow(scene);
     if (opt.headless) return fh::RunHeadless(engine, opt, scenario);
+    if (opt.bot) {
+      fh::Bot bot({true, opt.botThen});
+      return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
+    }
     return fh::RunWindowed(engine);
   } catch (const fh::DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());

@@ -63,7 +63,7 @@ int ParseWindowOption(int argc, char** argv, int i, std::string& error) {
   return 2;
 }
 
-int RunWindowed(Engine& engine) {
+int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
   RenderSystem* rs = engine.GetSystem<RenderSystem>();
   if (!rs || !rs->windowed()) {
     std::fprintf(stderr, "fourheroes: %s\n",
@@ -83,6 +83,7 @@ int RunWindowed(Engine& engine) {
     previous = start;
     if (shot || frames == 0) dt = 1.0f / 60.0f;
     if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window, a debugger) is not a leap in game time
+    if (beforeFrame) beforeFrame();
     engine.RunFrame(dt);
     ++frames;
     if (lastFrame > 0 && frames >= lastFrame) {

@@ -11,6 +11,7 @@
 // and, parsed by the main option parser and handed over in
 // windowOptions().frames:
 //   --frames N          quit after N frames (default 30 with --screenshot)
+#include <functional>
 #include <string>
 
 namespace fh {
@@ -36,6 +37,7 @@ const char* WindowOptionsHelp();
 // Runs frames in real time (frame time measured and clamped to 0.1 s) and
 // shows them, until quit is requested or the window is closed. Returns the
 // process exit code (1 when no window could be opened).
-int RunWindowed(Engine& engine);
+// beforeFrame, when given, runs just before each frame (the autopilot's input).
+int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame = {});
 
 }  // namespace fh

@@ -1,0 +1,406 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
+#include "enemies/EndlessEnemiesManager.h"
+#include "enemies/EnemiesManager.h"
+#include "enemies/EnemyBullet.h"
+#include "enemies/EnemyScript.h"
+#include "hero/PlayerScript.h"
+#include "pickups/Exp.h"
+#include "pickups/PickupCoin.h"
+#include "weapons/CyborgGun.h"
+#include "weapons/Spear.h"
+#include "weapons/Sword.h"
+#include "weapons/Wand.h"
+
+namespace fh {
+
+namespace {
+
+constexpr float kHeroRadius = 0.3f;
+constexpr float kEnemyRadius = 0.35f;
+constexpr int kDirections = 24;
+// Where the bot taps for the abilities: low in the middle, clear of the
+// HUD's bars and buttons.
+constexpr float kTapX = 640, kTapY = 560;
+// Frames between two presses on the death and finish screens.
+constexpr int kScreenPause = 45;
+
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Distance from p to a polygon's outline; negative inside.
+float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly) {
+  float best = 1e9f;
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    Vec2 a = poly[j], b = poly[i];
+    if ((b.y > p.y) != (a.y > p.y) && p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x) inside = !inside;
+    Vec2 ab = b - a, ap = p - a;
+    float l2 = Dot(ab, ab);
+    float t = l2 > 0 ? std::clamp(Dot(ap, ab) / l2, 0.0f, 1.0f) : 0;
+    best = std::min(best, (ap - ab * t).length());
+  }
+  return inside ? -best : best;
+}
+
+bool CanvasShown(const char* name) {
+  GameObject* o = Scene::FindActive(name);
+  Canvas* c = o ? o->GetComponent<Canvas>() : nullptr;
+  return c && c->enabled;
+}
+
+// The first shown, usable button whose object name holds `word`, below the
+// named screen (or anywhere when screen is empty).
+Button* FindButton(const std::string& word, const char* screen) {
+  GameObject* root = screen ? Scene::FindActive(screen) : nullptr;
+  if (screen && !root) return nullptr;
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    Button* b = o->GetComponent<Button>();
+    if (!b || !b->interactable || Lower(o->name).find(word) == std::string::npos) continue;
+    if (root) {
+      bool below = false;
+      for (Transform* t = &o->transform(); t && !below; t = t->parent()) below = &t->gameObject() == root;
+      if (!below) continue;
+    }
+    return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Bot::Bot(BotOptions options) : options_(std::move(options)) {}
+
+// ---------------------------------------------------------------- reading the scene
+
+void Bot::Observe(Engine& engine, World& w) {
+  PlayerScript* ps = PlayerScript::instance.get();
+  if (!ps || ps->gameObject().removed() || !ps->inGame) return;
+  GameObject& hero = ps->gameObject();
+  w.hero = &hero;
+  w.pos = hero.transform().position().xy();
+  w.speed = ps->speed;
+  w.health = ps->health;
+  w.maxhealth = std::max(1.0f, ps->maxhealth);
+
+  // The arena and its obstacles do not move: read them once per hero.
+  if (hero.id() != heroId_) {
+    heroId_ = hero.id();
+    obstacleCache_.clear();
+    for (GameObject* o : Scene::Objects()) {
+      if (o->removed() || !o->activeInHierarchy() || o->GetComponent<Rigidbody2D>()) continue;
+      for (auto& c : o->components()) {
+        auto* col = dynamic_cast<Collider2D*>(c.get());
+        if (col && col->enabled() && !col->isTrigger) obstacleCache_.push_back(col->WorldOutline());
+      }
+    }
+  }
+  w.obstacles = obstacleCache_;
+  if (NavSurface* s = Scene::FindObjectOf<NavSurface>()) {
+    w.min = s->min;
+    w.max = s->max;
+  }
+
+  for (GameObject* e : Scene::FindAllWithTag("enemy")) {
+    auto* es = e->GetComponent<EnemyScript>();
+    if (es && (es->dying() || es->health <= 0)) continue;
+    Circle c;
+    c.p = e->transform().position().xy();
+    if (auto* rb = e->GetComponent<Rigidbody2D>()) c.v = rb->velocity();
+    c.r = kEnemyRadius;
+    if (!es) {
+      c.r = 0.8f;  // the boss
+      w.boss = true;
+    }
+    w.enemies.push_back(c);
+  }
+  for (GameObject* b : Scene::FindAllWithTag("EnemyBullet")) {
+    Circle c;
+    c.p = b->transform().position().xy();
+    if (auto* eb = b->GetComponent<EnemyBullet>()) c.v = eb->direction.xy() * eb->speed;
+    c.r = 0.15f;
+    w.shots.push_back(c);
+  }
+
+  // Pickups: orbs, coins, chests (they break into health), health.
+  const bool hurt = w.health < 0.7f * w.maxhealth;
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed() || !o->activeInHierarchy() || o->transform().parent()) continue;
+    Vec2 p = o->transform().position().xy();
+    if (auto* x = o->GetComponent<Exp>()) w.pickups.push_back({p, x->enemy ? 1.0f : 50.0f});
+    else if (o->tag == "hp") {
+      if (w.health < w.maxhealth) w.pickups.push_back({p, hurt ? 6.0f : 1.5f});
+    } else if (o->name == "Coin") w.pickups.push_back({p, 1.5f});
+    else if (o->name == "Chest") w.pickups.push_back({p, hurt ? 4.0f : 1.0f});
+  }
+
+  // How far the weapon reaches, from the hero's centre.
+  if (ps->isWarrior) {
+    Sword* s = nullptr;
+    for (Sword* x : hero.GetComponentsInChildren<Sword>())
+      if (x->notCollider) s = x;
+    w.reach = s ? std::min(s->range, 1.35f) : 1.3f;
+    w.abilityReady = false;
+  } else if (ps->isSpearman) {
+    Spear* s = nullptr;
+    for (Spear* x : hero.GetComponentsInChildren<Spear>())
+      if (x->notCollider) s = x;
+    w.reach = s ? std::min(s->range, 1.8f) : 1.7f;
+    w.abilityReady = ps->spearmanTimerCount >= ps->spearmanTimer;
+  } else if (ps->isEnchanter) {
+    Wand* wand = hero.GetComponentInChildren<Wand>();
+    w.reach = wand ? wand->shootRange * 0.85f : 2.5f;
+    w.abilityReady = ps->enchanterDiscTimerCount >= ps->enchanterDiscTimer;
+  } else if (ps->isCyborg) {
+    CyborgGun* g = hero.GetComponentInChildren<CyborgGun>();
+    w.reach = g ? g->range * 0.85f : 2.5f;
+    w.abilityReady = false;
+  }
+
+  // Spawning is over: the enemies left hold the wave open, so go and get them.
+  if (engine.activeScene() == "boss") {
+    for (EnemiesManager* m : {Scene::FindObjectOf<EnemiesManager>()})
+      if (m && m->isFirstScript && !m->timerActive) w.hunting = true;
+  }
+  if (w.enemies.size() <= 3) w.hunting = true;
+}
+
+bool Bot::Blocked(const World& w, Vec2 p) const {
+  const float m = kHeroRadius + 0.05f;
+  if (p.x < w.min.x + m || p.x > w.max.x - m || p.y < w.min.y + m || p.y > w.max.y - m) return true;
+  for (auto& poly : w.obstacles)
+    if (PolygonDistance(p, poly) < m) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- choosing a way
+
+// How bad it is to stand at p after t seconds of walking in direction dir.
+float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
+  float cost = 0;
+  const float contact = kHeroRadius;
+  float nearest = 1e9f;
+  for (const Circle& e : w.enemies) {
+    Vec2 q = e.p + e.v * t;
+    float gap = (p - q).length() - e.r - contact;
+    nearest = std::min(nearest, (p - e.p).length() - e.r);
+    if (gap < 0) cost += 30 + 60 * -gap;
+    else if (gap < 2.5f) cost += 30 * std::exp(-gap / 0.3f);
+    // The crowd as a whole: keep to open ground.
+    cost += 0.15f / std::max(0.5f, (p - q).length());
+  }
+  for (const Circle& s : w.shots) {
+    Vec2 q = s.p + s.v * t;
+    float d = (p - q).length() - s.r - contact;
+    if (d < 0.4f) cost += 12 * (0.4f - d) / 0.4f;
+  }
+  // Walls and corners: stay off them.
+  const float sides[4] = {p.x - w.min.x, w.max.x - p.x, p.y - w.min.y, w.max.y - p.y};
+  for (float m : sides) cost += 4 * std::exp(-(m - 0.4f) / 0.8f);
+  for (auto& poly : w.obstacles) {
+    float d = PolygonDistance(p, poly);
+    if (d < 1.2f) cost += 2 * std::exp(-(d - contact) / 0.25f);
+  }
+  // Keep an enemy within the weapon's reach; hunt when the wave waits for them.
+  if (nearest < 1e8f && nearest > w.reach) cost += (w.hunting ? 3.0f : 1.2f) * (nearest - w.reach);
+  // Pickups that are safe to take.
+  float best = 0;
+  for (const Pickup& k : w.pickups) {
+    bool safe = true;
+    for (const Circle& e : w.enemies)
+      if ((e.p - k.p).length() < 1.3f) safe = false;
+    if (!safe) continue;
+    float d = (p - k.p).length();
+    best = std::max(best, k.value / (1 + d));
+  }
+  cost -= 1.5f * best;
+  (void)dir;
+  return cost;
+}
+
+Vec2 Bot::Steer(const World& w) {
+  static const float kTimes[] = {0.15f, 0.4f, 0.8f, 1.4f};
+  static const float kWeights[] = {1.0f, 1.0f, 0.7f, 0.4f};
+  Vec2 bestDir;
+  float bestCost = 1e30f;
+  for (int i = -1; i < kDirections; ++i) {
+    Vec2 dir;
+    if (i >= 0) {
+      float a = 2 * kPi * i / kDirections;
+      dir = {std::cos(a), std::sin(a)};
+    }
+    float cost = 0;
+    Vec2 p = w.pos;
+    float walked = 0;
+    bool stuck = false;
+    for (int k = 0; k < 4; ++k) {
+      const float t = kTimes[k];
+      if (!stuck) {
+        Vec2 next = w.pos + dir * (w.speed * t);
+        // Walk in small steps so a thin obstacle is not stepped over.
+        const int steps = std::max(1, static_cast<int>((t - walked) * w.speed / 0.15f));
+        Vec2 from = p;
+        for (int s = 1; s <= steps; ++s) {
+          Vec2 q = from + (next - from) * (static_cast<float>(s) / steps);
+          if (Blocked(w, q)) {
+            stuck = true;
+            break;
+          }
+          p = q;
+        }
+        walked = t;
+      }
+      cost += kWeights[k] * Cost(w, p, t, dir);
+      if (stuck) cost += 1.5f * kWeights[k];  // pressed against a wall or an obstacle
+    }
+    // Keep a steady course: a twitching thumb wastes time.
+    if (i >= 0 && (lastMove_.x != 0 || lastMove_.y != 0)) cost += 0.6f * (1 - Dot(dir, lastMove_));
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestDir = dir;
+    }
+  }
+  return bestDir;
+}
+
+// ---------------------------------------------------------------- the run's record
+
+void Bot::Track(Engine& engine, const World& w) {
+  const double now = Time::time();
+  time_ = now;
+  const bool endless = engine.activeScene() == "endless";
+  const float wave = endless ? EndlessEnemiesManager::publicWaveFloat : EnemiesManager::publicWaveFloat;
+  if (w.hero) {
+    if (waves_.empty() || waves_.back().wave != wave) {
+      if (!waves_.empty()) waves_.back().end = now;
+      waves_.push_back({wave, now, -1});
+    }
+    wave_ = std::max(wave_, wave);
+    minHealth_ = std::min(minHealth_, w.health);
+  }
+  for (GameObject* e : Scene::FindAllWithTag("enemy"))
+    if (auto* es = e->GetComponent<EnemyScript>(); es && es->dying() && dying_.insert(e->id()).second) ++kills_;
+  coins_ = std::max(coins_, PickupCoin::pickUpCoinAmount);
+  const bool dead = PlayerScript::death;
+  if (dead && !wasDead_) {
+    ++deaths_;
+    if (firstDeath_ < 0) firstDeath_ = now;
+  }
+  wasDead_ = dead;
+  if (CanvasShown("FinishPanel")) bossBeaten_ = true;
+}
+
+json Bot::Report() const {
+  json waves = json::array();
+  for (const WaveTime& wt : waves_)
+    waves.push_back({{"wave", wt.wave}, {"start", wt.start}, {"end", wt.end < 0 ? json(nullptr) : json(wt.end)}});
+  return {{"wave", wave_},
+          {"timeAlive", firstDeath_ < 0 ? time_ : firstDeath_},
+          {"time", time_},
+          {"kills", kills_},
+          {"coins", coins_},
+          {"deaths", deaths_},
+          {"boss", bossBeaten_},
+          {"runs", runs_},
+          {"minHealth", minHealth_ > 1e8f ? 0.0f : minHealth_},
+          {"waves", waves}};
+}
+
+// ---------------------------------------------------------------- input
+
+void Bot::Tap(float x, float y) {
+  Input::State& in = Input::state();
+  in.pointer = Vec2(x, y);
+  in.pressed = true;
+  in.held = true;
+  tapHeld_ = true;
+}
+
+// The death and finish screens: revive by advert while revives are left,
+// then do what `then` says. Returns true while a screen is up.
+bool Bot::HandleScreens(Engine& engine) {
+  const bool dead = PlayerScript::death || CanvasShown("Death Canvas");
+  const bool finish = CanvasShown("FinishPanel");
+  if (!dead && !finish) {
+    screenWait_ = kScreenPause;
+    return false;
+  }
+  if (screenWait_ > 0) {
+    --screenWait_;
+    return true;
+  }
+  screenWait_ = kScreenPause;
+  const char* screen = finish ? "FinishPanel" : "Death Canvas";
+  if (dead && revivesUsed_ < options_.revives) {
+    if (Button* b = FindButton("revive", screen)) {
+      ++revivesUsed_;
+      b->Press();
+      return true;
+    }
+  }
+  // An advert on its way keeps the screen up a while; after that, go on.
+  if (options_.then == "stop") {
+    finished_ = true;
+    return true;
+  }
+  if (Button* b = FindButton(options_.then, screen)) {
+    b->Press();
+    ++runs_;
+    revivesUsed_ = 0;
+    (void)engine;
+  }
+  return true;
+}
+
+void Bot::BeforeFrame(Engine& engine) {
+  Input::State& in = Input::state();
+  if (tapHeld_) {  // a tap lasts one frame
+    in.held = false;
+    in.released = true;
+    tapHeld_ = false;
+  } else if (tapQueue_ > 0) {
+    --tapQueue_;
+    Tap(kTapX, kTapY);
+  }
+
+  World w;
+  Observe(engine, w);
+  Track(engine, w);
+  in.hasJoystickOverride = true;
+  if (HandleScreens(engine) || !w.hero) {
+    lastMove_ = {};
+    in.joystickOverride = {};
+    return;
+  }
+
+  lastMove_ = Steer(w);
+  in.joystickOverride = lastMove_;
+
+  // Fire a charged ability when enemies are close enough for it to count.
+  if (w.abilityReady && tapQueue_ == 0 && !tapHeld_) {
+    int near = 0;
+    for (const Circle& e : w.enemies)
+      if ((e.p - w.pos).length() < 2.0f + e.r) ++near;
+    if (near >= 2 || (w.boss && near >= 1)) {
+      Tap(kTapX, kTapY);
+      tapQueue_ = 1;
+    }
+  }
+}
+
+}  // namespace fh

@@ -1,0 +1,113 @@
+#pragma once
+// The autopilot (--bot): plays the game as a decent player would, through
+// the same input a player has. It reads the scene as the screen shows it
+// (the hero, enemies, their shots, pickups, the arena) and each frame pushes
+// the joystick, taps the screen for the abilities and presses the buttons of
+// the death and finish screens. It never changes game state by itself, so
+// what it manages a player can manage too. Deterministic for a seed in
+// headless runs: it keeps no clock of its own and draws no random numbers.
+//
+// It is also the balance measure: Report() sums the run up (wave reached,
+// time alive, kills, coins, deaths, boss, how long each wave took to clear)
+// and headless runs print it in the dump under "bot".
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+
+namespace fh {
+
+class Engine;
+class GameObject;
+
+struct BotOptions {
+  bool enabled = false;
+  // After the revives are used up, or once the boss reward is taken:
+  // "stop" ends the run, "restart" and "menu" press those buttons.
+  std::string then = "stop";
+  int revives = 1;  // how many times to revive by advert
+};
+
+class Bot {
+ public:
+  explicit Bot(BotOptions options = {});
+
+  // Reads the scene as the previous frame left it and writes this frame's
+  // input (joystick, taps) and button presses. Call just before RunFrame.
+  void BeforeFrame(Engine& engine);
+
+  // The run so far (see the top of this file).
+  json Report() const;
+  // The run is over and `then` is "stop".
+  bool finished() const { return finished_; }
+
+  // The last joystick value the bot chose (tests).
+  Vec2 lastMove() const { return lastMove_; }
+
+ private:
+  struct Circle {
+    Vec2 p, v;
+    float r;
+  };
+  struct Pickup {
+    Vec2 p;
+    float value;
+  };
+  struct World {
+    GameObject* hero = nullptr;
+    Vec2 pos;
+    float speed = 2, health = 1, maxhealth = 1;
+    Vec2 min{-15, -8}, max{15, 8};
+    std::vector<std::vector<Vec2>> obstacles;
+    std::vector<Circle> enemies, shots;
+    std::vector<Pickup> pickups;
+    bool boss = false;
+    float reach = 1.5f;       // distance at which the weapon hits
+    bool abilityReady = false;
+    bool hunting = false;     // spawning is over: the last enemies hold the wave
+  };
+
+  void Observe(Engine& engine, World& w);
+  void Track(Engine& engine, const World& w);
+  Vec2 Steer(const World& w);
+  float Cost(const World& w, Vec2 p, float t, Vec2 dir) const;
+  bool Blocked(const World& w, Vec2 p) const;
+  bool HandleScreens(Engine& engine);
+  void Tap(float x, float y);
+
+  BotOptions options_;
+  Vec2 lastMove_;
+  int tapQueue_ = 0;     // presses still to make for a double tap
+  bool tapHeld_ = false;
+  int revivesUsed_ = 0;
+  int screenWait_ = 0;   // frames to wait before pressing the next button
+  bool finished_ = false;
+  std::string scene_;
+  GameObject* hero_ = nullptr;
+  uint64_t heroId_ = 0;
+  std::vector<std::vector<Vec2>> obstacleCache_;
+
+  // Report.
+  float wave_ = 0;
+  double firstDeath_ = -1;
+  double time_ = 0;
+  int kills_ = 0;
+  int coins_ = 0;
+  int deaths_ = 0;
+  int runs_ = 1;
+  bool bossBeaten_ = false;
+  bool wasDead_ = false;
+  std::set<uint64_t> dying_;
+  struct WaveTime {
+    float wave;
+    double start, end;
+  };
+  std::vector<WaveTime> waves_;
+  float minHealth_ = 1e9f;
+  double hitTime_ = 0;   // game time spent losing health
+};
+
+}  // namespace fh
