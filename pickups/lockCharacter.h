@@ -1,7 +1,10 @@
 #pragma once
-// The hero-unlock shop. Its behaviour arrives with the shop; the shared
-// unlock flags live here already.
+// The hero-unlock shop of the menu: the Enchanter and the Spearman are
+// bought with the coin balance and stay unlocked for good. Keeps the two
+// unlock flags in the store, shows each hero's locked or unlocked view and
+// writes the prices on the locked views.
 #include "engine/core/Behaviour.h"
+#include "engine/ui/UI.h"
 
 namespace fh {
 
@@ -9,6 +12,21 @@ class lockCharacter : public Behaviour {
  public:
   static int enchantress;  // copy of "enchantress22222": 1 bought, 0 locked
   static int spearman;     // copy of "spearman22222"
+
+  Ref<GameObject> lockEnchantress, lockSpearman;      // locked views
+  Ref<GameObject> unlockEnchantress, unlockSpearman;  // unlocked views
+  int enchantressPrice = 750;
+  int spearmanPrice = 1000;
+  Ref<Text> enchantressPriceText, spearmanPriceText;
+
+  // Buys the hero when the balance covers its price. A hero already bought
+  // is not sold again: the balance stays as it is.
+  void BuyEnchantress();
+  void BuySpearman();
+
+  void OnStart() override;
+  void OnTick() override;
+
   static void Describe(TypeBuilder<lockCharacter>& t);
 };
 

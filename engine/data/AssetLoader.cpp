@@ -47,11 +47,30 @@ class FileLoadContext : public LoadContext {
   GameObject* object(const std::string& id) override {
     if (!scope) fail("object references are not allowed here");
     auto it = scope->ids.find(id);
+    if (it == scope->ids.end() && id.find('/') != std::string::npos) return objectBelow(id);
     if (it == scope->ids.end()) fail("no object with id '" + id + "' in this file");
     if (it->second.size() > 1)
       fail("reference '" + id + "' is ambiguous: " + std::to_string(it->second.size()) +
            " objects have that id (give them distinct \"id\"s)");
     return it->second.front();
+  }
+  // "id/Child/Grandchild": an object of a template copy, reached by names
+  // from an object of this file.
+  GameObject* objectBelow(const std::string& ref) {
+    const size_t cut = ref.find('/');
+    GameObject* o = object(ref.substr(0, cut));
+    std::string rest = ref.substr(cut + 1);
+    while (true) {
+      const size_t next = rest.find('/');
+      const std::string part = rest.substr(0, next);
+      GameObject* found = nullptr;
+      for (Transform* ch : o->transform().children())
+        if (ch->gameObject().name == part) { found = &ch->gameObject(); break; }
+      if (!found) fail("reference '" + ref + "': no object '" + part + "' under '" + o->name + "'");
+      o = found;
+      if (next == std::string::npos) return o;
+      rest = rest.substr(next + 1);
+    }
   }
   std::string asset(const std::string& path) override {
     std::string full = loader_.Resolve(path);
@@ -104,21 +123,54 @@ class TreeBuilder {
       scopes_.push_back(std::move(inner));
       for (auto& [key, value] : j.items()) {
         if (key == "template" || key == "id") continue;
-        if (key == "components" || key == "children") ctx.fail("a template instance cannot add \"" + key + "\"; use \"override\"");
-        if (key == "override") continue;
+        if (key == "components") ctx.fail("a template instance cannot add \"components\"; use \"override\"");
+        if (key == "override" || key == "children") continue;
         ApplyCommon(obj, key, value, ctx);
       }
+      if (j.contains("children")) {
+        // Added under the copy's root, after the template's own children;
+        // their ids belong to the instance's file.
+        const json& ch = j["children"];
+        ctx.field = "children";
+        if (!ch.is_array()) ctx.fail("\"children\" must be a list");
+        ctx.field.clear();
+        for (auto& cj : ch) BuildObject(cj, &obj->transform(), scope, file, depth + 1);
+      }
       if (j.contains("override")) {
+        ctx.objectPath = PathOf(obj);
         const json& ov = j["override"];
         if (!ov.is_object()) ctx.fail("\"override\" must map component types to field values");
-        for (auto& [typeName, fields] : ov.items()) {
+        for (auto& [key, fields] : ov.items()) {
+          // "Type" is a component of the copy's root; "Child/Grandchild/Type"
+          // one of the object reached by those names below the root.
+          ctx.field = "override." + key;
+          const size_t slash = key.rfind('/');
+          const std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
+          GameObject* holder = obj;
+          std::string holderPath = ctx.objectPath;
+          if (slash != std::string::npos) {
+            std::string rest = key.substr(0, slash);
+            while (!rest.empty()) {
+              const size_t cut = rest.find('/');
+              const std::string part = rest.substr(0, cut);
+              rest = cut == std::string::npos ? "" : rest.substr(cut + 1);
+              GameObject* next = nullptr;
+              for (Transform* ch : holder->transform().children())
+                if (ch->gameObject().name == part) { next = &ch->gameObject(); break; }
+              if (!next) ctx.fail("the template '" + tfile + "' has no object '" + part + "' under '" + holder->name + "'");
+              holder = next;
+              holderPath += "/" + part;
+            }
+          }
           Component* target = nullptr;
-          for (auto& c : obj->components())
+          for (auto& c : holder->components())
             if (c->type().name == typeName) { target = c.get(); break; }
-          if (!target) ctx.fail("override for '" + typeName + "', which the template's root does not carry");
-          if (!fields.is_object()) ctx.fail("override of '" + typeName + "' must be an object of fields");
-          pending_.push_back({target, &fields, &scope, file, ctx.objectPath});
+          if (!target)
+            ctx.fail("object '" + holder->name + "' of the template '" + tfile + "' carries no " + typeName);
+          if (!fields.is_object()) ctx.fail("must be an object of fields {\"field\": value}");
+          pending_.push_back({target, &fields, &scope, file, holderPath});
         }
+        ctx.field.clear();
       }
     } else {
       auto owned = std::make_unique<GameObject>();

@@ -11,10 +11,26 @@
 //    "children": [OBJECT, ...]}
 // or an instance of a template inside a scene or another template:
 //   {"template": "templates/hero_warrior", "name": ..., "id": ..., "tag": ...,
-//    "active": ..., "position": ..., "rotation": ..., "scale": ...}
+//    "active": ..., "position": ..., "rotation": ..., "scale": ...,
+//    "override": {"Button": {"onClick": [{"target": "buttons", "op": "menu"}]},
+//                 "Label/Text": {"text": "Menu"},
+//                 "Label/Say": {"defaultText": "menu"}}}
+// An override key is a component type of the copy's root ("Button"), or a
+// path of object names below the root ending in a component type
+// ("Label/Text", "Frame/Icon/Image"). Its fields replace the template's
+// values after the template's own data (and the overrides of templates
+// inside it) are loaded; lists are replaced whole. Object references in an
+// override are ids of the instance's file, not of the template. A missing
+// object, a component the object lacks and an unknown field are errors
+// naming the instance's file, object and override key or field.
+//
+// An instance may also list "children": OBJECTs added under the copy's root
+// after the template's own children, belonging to the instance's file.
 //
 // Object references are ids within the same file (a template copy has its
 // own ids, so references inside a template point to the copy's objects).
+// "id/Child/Grandchild" reaches into a template copy from the instance's
+// file: the object of that id, then children by name.
 // Asset references are paths relative to assets/ ("templates/orb",
 // "sounds/hit.wav"). A folder given with --assets is laid over the built-in
 // assets: a file there replaces the built-in file of the same path.
