@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -70,8 +71,11 @@ Scenario LoadScenario(const std::string& path) {
             if (!d.is_string()) Fail(fw, "expected a file path");
           } else if (k == "timeScale") {
             if (!d.is_number() || d.get<float>() < 0) Fail(fw, "expected a number >= 0");
+          } else if (k == "ads") {
+            if (!d.is_string() || (d != "close" && d != "watch"))
+              Fail(fw, "expected \"close\" (close the advert on screen) or \"watch\" (watch it to the end)");
           } else {
-            Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale)");
+            Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale, ads)");
           }
           s.steps.push_back({frame, k, d});
         }
@@ -138,6 +142,9 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<std::string>& 
     PresetSettings(engine, s.data, where);
   } else if (s.kind == "timeScale") {
     Time::setTimeScale(s.data.get<float>());
+  } else if (s.kind == "ads") {
+    AdService* ads = AdService::Current();
+    if (!ads || !ads->CloseCard(s.data == "watch")) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
   } else if (s.kind == "dump") {
     dumps.push_back(s.data.get<std::string>());
   }

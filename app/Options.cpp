@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/ads/AdService.h"
 #include "engine/platform/Window.h"
 
 namespace fh {
@@ -19,6 +20,7 @@ const char* UsageText() {
          "  --assets DIR        folder laid over the built-in assets\n"
          "  --scenario FILE     headless: scripted input, calls, presets and dumps\n"
          "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n"
+         "  --ads load=N|fail|never  advert requests load after N frames (default 30), fail, or never answer\n"
          "  --bot               the autopilot plays (headless or in the window)\n"
          "  --bot-then WHAT     after its revive or the finish: stop (default), restart or menu\n"
          "  --window WxH        window size in pixels (default 1280x720)\n"
@@ -101,6 +103,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--bot-then needs stop, restart or menu";
         return false;
       }
+    } else if (a == "--ads") {
+      if (!(v = need(i, "--ads"))) return false;
+      if (!ParseAdNetwork(v, adNetworkOptions(), error)) return false;
     } else if (a == "--dump") {
       if (!(v = need(i, "--dump"))) return false;
       o.dumpPath = v;
