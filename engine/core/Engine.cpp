@@ -43,6 +43,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   }
   assets_ = std::make_unique<AssetLoader>(AssetLoader::DefaultBuiltinDir(), options_.assetsOverlay);
   store_ = std::make_unique<SettingsStore>(options_.profileDir);
+  NoticeIfNotSaving();
   auto factories = SystemFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& f : factories) systems_.push_back(f.factory(*this));
@@ -288,6 +289,7 @@ void Engine::FinishFrame() {
     LoadSceneNow(name);
   }
   store_->Commit();
+  NoticeIfNotSaving();
   for (auto& s : systems_) s->Draw();
   Input::State& in = Input::state();
   in.pressed = in.released = in.pause = false;
@@ -302,6 +304,22 @@ void Engine::AddLog(bool error, const std::string& text) {
     std::fprintf(logFile_, "%s %s\n", error ? "[error]" : "[info]", text.c_str());
     std::fflush(logFile_);
   }
+}
+
+void Engine::ShowNotice(const std::string& text, double seconds) {
+  notice_ = text;
+  noticeUntil_ = clock_.unscaledTime + seconds;
+}
+
+const std::string& Engine::notice() const {
+  static const std::string none;
+  return clock_.unscaledTime < noticeUntil_ ? notice_ : none;
+}
+
+void Engine::NoticeIfNotSaving() {
+  if (savingNoticeShown_ || store_->notSavingReason().empty()) return;
+  savingNoticeShown_ = true;
+  ShowNotice("Progress will not be saved (the save file cannot be written)");
 }
 
 json Engine::Dump() {
@@ -334,6 +352,7 @@ json Engine::Dump() {
   json logs = json::array();
   for (auto& l : logLines_) logs.push_back({{"frame", l.frame}, {"level", l.error ? "error" : "info"}, {"text", l.text}});
   j["log"] = logs;
+  if (!notice().empty()) j["notice"] = notice();
   for (auto& [k, fn] : dumpSections_) j[k] = fn();
   return j;
 }

@@ -124,6 +124,11 @@ class Engine {
   const std::vector<LogLine>& logLines() const { return logLines_; }
   void AddLog(bool error, const std::string& text);
 
+  // A short line for the player, drawn over the game for a while (such as
+  // progress not being saved); empty when there is none to show.
+  void ShowNotice(const std::string& text, double seconds = 10);
+  const std::string& notice() const;
+
   // The full state dump (see README).
   json Dump();
   // Extra sections that services add to the dump ("mixer", "ads", ...).
@@ -163,6 +168,10 @@ class Engine {
   std::vector<LogLine> logLines_;
   std::map<std::string, std::function<json()>> dumpSections_;
   FILE* logFile_ = nullptr;
+  std::string notice_;
+  double noticeUntil_ = 0;  // unscaled time
+  bool savingNoticeShown_ = false;
+  void NoticeIfNotSaving();
   std::mt19937 rng_;
   bool quitRequested_ = false;
 };

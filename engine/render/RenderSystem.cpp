@@ -190,6 +190,14 @@ void RenderSystem::Draw() {
   }
 
   if (auto* ui = engine_.GetSystem<UISystem>()) ui->DrawCanvases(*painter_, screen);
+
+  // The engine's notice for the player, on a dark band at the bottom.
+  if (const std::string& notice = engine_.notice(); !notice.empty()) {
+    const float size = std::max(14.0f, screen.y * 0.028f);
+    PixelRect band{0, screen.y - size * 2.2f, screen.x, size * 2.2f};
+    painter_->FillRect(band, Color{0, 0, 0, 0.65f});
+    painter_->Text(notice, size, false, band, Color{1, 0.85f, 0.4f, 1}, TextAlign::Center, true, true);
+  }
 }
 
 void RenderSystem::Present() {

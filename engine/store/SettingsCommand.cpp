@@ -42,6 +42,28 @@ bool ParseWhole(const std::string& s, T& out) {
   return res.ec == std::errc() && res.ptr == end;
 }
 
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF):
+// the game shows these strings and the state dump prints them as JSON.
+bool IsUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : -1;
+    if (n < 0 || i + static_cast<size_t>(n) >= s.size()) return false;
+    unsigned cp = n == 0 ? c : n == 1 ? c & 0x1f : n == 2 ? c & 0x0f : c & 0x07;
+    for (int k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    static const unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    i += static_cast<size_t>(n) + 1;
+  }
+  return true;
+}
+
 int Usage(std::ostream& err, const std::string& problem) {
   err << "fourheroes settings: " << problem << "\n" << kUsage;
   return 2;
@@ -71,6 +93,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::string& 
     const std::string& type = args[2];
     const std::string& text = args[3];
     if (key.empty()) return Usage(err, "empty key");
+    if (!IsUtf8(key)) return Usage(err, "the key is not valid UTF-8 text");
     if (type == "int") {
       int i;
       if (!ParseWhole(text, i)) return Usage(err, "\"" + text + "\" is not a 32-bit int (key \"" + key + "\")");
@@ -81,6 +104,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::string& 
         return Usage(err, "\"" + text + "\" is not a finite float (key \"" + key + "\")");
       value = f;
     } else if (type == "string") {
+      if (!IsUtf8(text)) return Usage(err, "the value is not valid UTF-8 text (key \"" + key + "\")");
       value = text;
     } else {
       return Usage(err, "unknown type \"" + type + "\" (use int, float or string)");

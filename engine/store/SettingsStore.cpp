@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cctype>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -22,29 +26,12 @@ constexpr int kTypeInt = SQLITE_INTEGER;
 constexpr int kTypeFloat = SQLITE_FLOAT;
 constexpr int kTypeString = SQLITE_TEXT;
 
-// Long enough to ride out another writer's commit, short enough not to stall
-// start-up or a frame noticeably when the file is held for good.
-constexpr int kBusyTimeoutMs = 200;
+// During play a commit waits only briefly for another writer, so a frame
+// never stalls noticeably; a file held for good is retried now and then.
+constexpr int kPlayBusyTimeoutMs = 100;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER, value)";
-
-// Errors that mean the disk or directory refuses writes: the file itself is
-// fine, so it is left where it is and play goes on in memory. Any other
-// failure means the file is damaged, foreign or held by someone else.
-bool IsUnwritable(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_NOMEM:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Equal in type and value; floats compare by their bits so that writing NaN
 // every frame does not count as a change every frame.
@@ -66,6 +53,11 @@ std::string Timestamp() {
   return buf;
 }
 
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 // A name beside the database that is not taken yet.
 std::string AsidePath(const std::string& path) {
   std::string base = path + ".broken-" + Timestamp();
@@ -76,71 +68,146 @@ std::string AsidePath(const std::string& path) {
   return candidate;
 }
 
+// "file:" URI of a path, for opening a file that must not be changed.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  std::error_code ec;
+  for (unsigned char c : fs::absolute(path, ec).string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+std::string Message(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
+
 }  // namespace
+
+int SettingsStore::openBusyTimeoutMs = 3000;
+int SettingsStore::retryIntervalMs = 1000;
 
 SettingsStore::SettingsStore(const std::string& dir) : dir_(dir) {
   if (!dir_.empty()) Open();
 }
 
 SettingsStore::~SettingsStore() {
+  if (mode_ == Mode::Retrying) RetryLocked(openBusyTimeoutMs);  // a last, patient try on quit
   Commit();
   Close();
 }
 
+SettingsStore::Failure SettingsStore::Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return Failure::None;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Failure::Broken;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Failure::Busy;
+    default:  // read-only, full, I/O, cannot open, permission, memory, ...
+      return Failure::Unwritable;
+  }
+}
+
 void SettingsStore::Open() {
   path_ = (fs::path(dir_) / "settings.db").string();
+  mode_ = Mode::Writable;
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (ec) {
-    LogWriteFailure("cannot create the directory " + dir_ + ": " + ec.message());
+    StopSaving("cannot create the directory " + dir_ + ": " + ec.message());
     return;
   }
   std::string why;
-  switch (TryOpen(why)) {
-    case OpenResult::Ok:
-      return;
-    case OpenResult::Unwritable:
-      LogWriteFailure(why);
-      return;
-    case OpenResult::Broken:
+  switch (OpenAndRead(why)) {
+    case Failure::None:
+      break;
+    case Failure::Broken:
       values_.clear();  // the game starts with defaults
       dirty_.clear();
       KeepAsideAndRecreate(why);
       return;
+    case Failure::Busy:
+      // Still locked after waiting, before anything could be read: writing
+      // now would put defaults over progress we never saw.
+      Close();
+      values_.clear();
+      StopSaving("locked by another process, could not be read: " + why);
+      return;
+    case Failure::Unwritable:
+      Close();
+      values_.clear();
+      ReadOnlyFallback();
+      StopSaving(why);
+      return;
+  }
+  switch (SetUpWriting(why)) {
+    case Failure::None:
+      sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
+      return;
+    case Failure::Busy:
+      // Read fine, but another process holds the write lock: play from what
+      // was read and write once it lets go.
+      sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
+      mode_ = Mode::Retrying;
+      nextRetryMs_ = NowMs() + retryIntervalMs;
+      lockLogged_ = true;
+      Log::Error("settings store " + path_ + " is locked by another process (" + why +
+                 "); play goes on with what was read and saving is retried");
+      return;
+    case Failure::Broken:
+      values_.clear();
+      dirty_.clear();
+      KeepAsideAndRecreate(why);
+      return;
+    case Failure::Unwritable:
+      Close();
+      StopSaving(why);
+      return;
   }
 }
 
-SettingsStore::OpenResult SettingsStore::TryOpen(std::string& why) {
-  std::error_code ec;
-  bool existed = fs::exists(path_, ec);
+// Opens the file for writing and reads every value; nothing is written yet.
+SettingsStore::Failure SettingsStore::OpenAndRead(std::string& why) {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    Close();
-    return existed ? OpenResult::Broken : OpenResult::Unwritable;
+    why = Message(db_, rc);
+    return Classify(rc) == Failure::Broken ? Failure::Broken : Failure::Unwritable;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  auto fail = [&](OpenResult r) {
-    if (why.empty()) why = sqlite3_errmsg(db_);
-    Close();
-    return r;
-  };
+  sqlite3_extended_result_codes(db_, 0);
+  sqlite3_busy_timeout(db_, openBusyTimeoutMs);
 
-  // Reading: any failure here means the file cannot be trusted.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return fail(OpenResult::Broken);
+  rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Message(db_, rc);
+    return Classify(rc);
+  }
   rc = sqlite3_step(st);
   std::string check = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
                           ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+  if (rc != SQLITE_ROW) why = Message(db_, rc);
   sqlite3_finalize(st);
-  if (rc != SQLITE_ROW) return fail(OpenResult::Broken);
+  if (rc != SQLITE_ROW) return Classify(rc) == Failure::None ? Failure::Broken : Classify(rc);
   if (check != "ok") {
     why = "integrity check failed: " + check;
-    return fail(OpenResult::Broken);
+    return Failure::Broken;
   }
 
-  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &st, nullptr) != SQLITE_OK)
-    return fail(OpenResult::Broken);
+  rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Message(db_, rc);
+    return Classify(rc);
+  }
   std::string columns;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const unsigned char* name = sqlite3_column_text(st, 1);
@@ -148,16 +215,22 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& why) {
     columns += name ? reinterpret_cast<const char*>(name) : "";
     if (sqlite3_column_int(st, 5) != 0) columns += "*";  // part of the primary key
   }
+  if (rc != SQLITE_DONE) why = Message(db_, rc);
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(OpenResult::Broken);
+  if (rc != SQLITE_DONE) return Classify(rc);
   if (!columns.empty() && columns != "key*,type,value") {
+    // A database, but not one of ours: nothing of the player's is in it.
     why = "unexpected layout of table settings (" + columns + ")";
-    return fail(OpenResult::Broken);
+    return Failure::Broken;
   }
-  if (!columns.empty() && !Load(why)) return fail(OpenResult::Broken);
+  if (!columns.empty() && !Load(db_, why, rc)) return Classify(rc) == Failure::None ? Failure::Broken : Classify(rc);
+  return Failure::None;
+}
 
-  // Writing: take the write lock once so a file held by another process is
-  // found now, not on the first frame.
+// Takes the write lock once (so a file held by another process is found
+// now, not on the first frame), creates the table and prepares the writes.
+SettingsStore::Failure SettingsStore::SetUpWriting(std::string& why) {
+  int rc = SQLITE_OK;
   auto exec = [&](const char* sql) {
     rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -170,7 +243,7 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& why) {
   // killed process.
   bool ok = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") && exec("BEGIN IMMEDIATE") &&
             exec(kCreateTable) && exec("COMMIT");
-  if (!ok) return fail(IsUnwritable(rc) ? OpenResult::Unwritable : OpenResult::Broken);
+  if (!ok) return Classify(rc) == Failure::None ? Failure::Unwritable : Classify(rc);
 
   const std::pair<const char*, sqlite3_stmt**> statements[] = {
       {"BEGIN IMMEDIATE", &begin_},
@@ -178,18 +251,50 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& why) {
       {"INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", &upsert_},
       {"DELETE FROM settings WHERE key = ?1", &delete_},
   };
-  for (auto& [sql, out] : statements)
-    if (sqlite3_prepare_v2(db_, sql, -1, out, nullptr) != SQLITE_OK) return fail(OpenResult::Broken);
-  return OpenResult::Ok;
+  for (auto& [sql, out] : statements) {
+    rc = sqlite3_prepare_v2(db_, sql, -1, out, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(db_);
+      return Classify(rc) == Failure::None ? Failure::Broken : Classify(rc);
+    }
+  }
+  statementsReady_ = true;
+  return Failure::None;
 }
 
-bool SettingsStore::Load(std::string& why) {
+// Reads what it can from a file we may not write: plainly read-only first,
+// then as an unchangeable file (a folder that refuses even the lock files).
+void SettingsStore::ReadOnlyFallback() {
+  std::error_code ec;
+  if (!fs::is_regular_file(path_, ec)) return;
+  const std::pair<std::string, int> attempts[] = {
+      {path_, SQLITE_OPEN_READONLY},
+      {ImmutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+  };
+  for (auto& [name, flags] : attempts) {
+    sqlite3* db = nullptr;
+    std::string why;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, openBusyTimeoutMs);
+      std::map<std::string, Value> before = values_;
+      ok = Load(db, why, rc);
+      if (!ok) values_ = std::move(before);
+    }
+    sqlite3_close_v2(db);
+    if (ok) return;
+  }
+}
+
+bool SettingsStore::Load(sqlite3* db, std::string& why, int& rc) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
-    why = sqlite3_errmsg(db_);
+  rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    why = sqlite3_errmsg(db);
     return false;
   }
-  int rc, skipped = 0;
+  int skipped = 0;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(st, 0);
     int type = sqlite3_column_int(st, 1);
@@ -207,7 +312,12 @@ bool SettingsStore::Load(std::string& why) {
       }
       values_[key] = static_cast<int>(v);
     } else if (type == kTypeFloat && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
-      values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+      double d = sqlite3_column_double(st, 2);
+      if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+        ++skipped;
+        continue;
+      }
+      values_[key] = static_cast<float>(d);
     } else if (type == kTypeFloat && stored == SQLITE_NULL) {
       values_[key] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
     } else if (type == kTypeString && stored == SQLITE_TEXT) {
@@ -217,9 +327,10 @@ bool SettingsStore::Load(std::string& why) {
       ++skipped;
     }
   }
-  if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
+  if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) return false;
+  rc = SQLITE_OK;
   if (skipped)
     Log::Error("settings store " + path_ + ": ignored " + std::to_string(skipped) +
                " row(s) whose value does not match their type");
@@ -232,9 +343,7 @@ void SettingsStore::KeepAsideAndRecreate(const std::string& why) {
   std::error_code ec;
   fs::rename(path_, aside, ec);
   if (ec) {
-    Log::Error("settings store " + path_ + " is unusable (" + why + ") and could not be moved aside (" +
-               ec.message() + "); play goes on with settings kept in memory");
-    writeFailedLogged_ = true;
+    StopSaving("unusable (" + why + ") and could not be moved aside: " + ec.message());
     return;
   }
   // The journal files belong to the old database; a fresh one must not pick them up.
@@ -245,10 +354,15 @@ void SettingsStore::KeepAsideAndRecreate(const std::string& why) {
   Log::Error("settings store " + path_ + " is unusable (" + why + "); kept it as " + aside +
              " and started a fresh one");
   std::string why2;
-  if (TryOpen(why2) != OpenResult::Ok) {
+  Failure f = OpenAndRead(why2);
+  if (f == Failure::None) f = SetUpWriting(why2);
+  if (f != Failure::None) {
     Close();
-    LogWriteFailure(why2);
+    StopSaving(why2);
+    return;
   }
+  sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
+  mode_ = Mode::Writable;
 }
 
 void SettingsStore::Close() {
@@ -256,15 +370,17 @@ void SettingsStore::Close() {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
+  statementsReady_ = false;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
-void SettingsStore::LogWriteFailure(const std::string& why) {
-  if (writeFailedLogged_) return;
-  writeFailedLogged_ = true;
+void SettingsStore::StopSaving(const std::string& why) {
+  if (mode_ == Mode::NotSaving) return;
+  mode_ = Mode::NotSaving;
+  notSaving_ = "Progress will not be saved: the settings store cannot be written (" + why + ")";
   Log::Error("settings store " + path_ + " cannot be written (" + why +
-             "); play goes on with settings kept in memory");
+             "); progress will not be saved this session, play goes on with settings kept in memory");
 }
 
 // ---------------------------------------------------------------- values
@@ -359,34 +475,89 @@ int SettingsStore::WriteDirty(std::string& why) {
   return rc;
 }
 
-bool SettingsStore::Commit() {
-  if (dirty_.empty()) return true;
-  if (!db_) {
-    if (!dir_.empty()) return false;  // unwritable: already logged, values stay in memory
-    dirty_.clear();                   // in-memory store: nothing to write
-    return true;
+// One try at a file another process held: finish setting up, then write.
+bool SettingsStore::RetryLocked(int busyMs) {
+  nextRetryMs_ = NowMs() + retryIntervalMs;
+  sqlite3_busy_timeout(db_, busyMs);
+  std::string why;
+  Failure f = statementsReady_ ? Failure::None : SetUpWriting(why);
+  int rc = SQLITE_OK;
+  if (f == Failure::None && !dirty_.empty()) {
+    rc = WriteDirty(why);
+    f = Classify(rc);
   }
+  sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
+  switch (f) {
+    case Failure::None:
+      dirty_.clear();
+      mode_ = Mode::Writable;
+      lockLogged_ = false;
+      Log::Info("settings store " + path_ + " is free again; saved");
+      return true;
+    case Failure::Busy:
+      return false;
+    case Failure::Broken:
+      KeepAsideAndRecreate(why);
+      if (mode_ != Mode::Writable) return false;
+      for (const auto& kv : values_) dirty_[kv.first] = true;
+      return Commit();
+    case Failure::Unwritable:
+      Close();
+      StopSaving(why);
+      return false;
+  }
+  return false;
+}
+
+bool SettingsStore::Commit() {
+  switch (mode_) {
+    case Mode::Memory:
+      dirty_.clear();  // in-memory store: nothing to write
+      return true;
+    case Mode::NotSaving:
+      return dirty_.empty();  // already said; values stay in memory
+    case Mode::Retrying:
+      if (NowMs() < nextRetryMs_) return false;
+      return RetryLocked(kPlayBusyTimeoutMs);
+    case Mode::Writable:
+      break;
+  }
+  if (dirty_.empty()) return true;
   std::string why;
   int rc = WriteDirty(why);
-  if (rc == SQLITE_OK) {
-    dirty_.clear();
-    return true;
-  }
-  if (!IsUnwritable(rc)) {
-    // Damaged or held by someone else while playing: move it aside and write
-    // everything we hold into a fresh file.
-    KeepAsideAndRecreate(why);
-    if (!db_) return false;
-    dirty_.clear();
-    for (const auto& kv : values_) dirty_[kv.first] = true;
-    rc = WriteDirty(why);
-    if (rc == SQLITE_OK) {
+  switch (Classify(rc)) {
+    case Failure::None:
       dirty_.clear();
       return true;
-    }
-    Close();  // do not keep making fresh files every frame
+    case Failure::Busy:
+      mode_ = Mode::Retrying;
+      nextRetryMs_ = NowMs() + retryIntervalMs;
+      if (!lockLogged_) {
+        lockLogged_ = true;
+        Log::Error("settings store " + path_ + " is locked by another process (" + why +
+                   "); changes are kept and saving is retried");
+      }
+      return false;
+    case Failure::Broken:
+      // Damaged while playing: keep it aside and write everything we hold
+      // into a fresh file.
+      KeepAsideAndRecreate(why);
+      if (mode_ != Mode::Writable) return false;
+      dirty_.clear();
+      for (const auto& kv : values_) dirty_[kv.first] = true;
+      rc = WriteDirty(why);
+      if (rc == SQLITE_OK) {
+        dirty_.clear();
+        return true;
+      }
+      Close();  // do not keep making fresh files every frame
+      StopSaving(why);
+      return false;
+    case Failure::Unwritable:
+      Close();
+      StopSaving(why);
+      return false;
   }
-  LogWriteFailure(why);
   return false;
 }
 

@@ -8,9 +8,12 @@
 // most the last frame's changes.
 //
 // A read of an absent key, or of a key stored with another type, yields the
-// caller's default. A corrupt, unreadable or locked database is logged, kept
-// aside under a new name and replaced by a fresh one; a disk that cannot be
-// written is logged and play goes on in memory.
+// caller's default. Only a file that SQLite calls not a database, or that
+// fails its integrity check, is kept aside under a new name and replaced by a
+// fresh one. A file locked by another process is waited for; when still
+// locked, play goes on with what was read and writing is retried. A folder or
+// disk that refuses writes gives a session that reads the stored values and
+// says once that progress will not be saved; nothing is moved.
 #include <map>
 #include <string>
 #include <variant>
@@ -50,18 +53,34 @@ class SettingsStore {
   const std::map<std::string, Value>& values() const { return values_; }
   json Dump() const;  // {"key": value, ...}
   const std::string& path() const { return path_; }
+  // Set once this session's changes can no longer reach the disk (read-only
+  // folder, full disk, a file we could not read): the reason, for the player.
+  const std::string& notSavingReason() const { return notSaving_; }
+  // True while another process holds the file and writes wait for a retry.
+  bool waitingForLock() const { return mode_ == Mode::Retrying; }
+
+  // How long opening waits for another process's lock, and how often a
+  // locked file is tried again during play (tests shorten them).
+  static int openBusyTimeoutMs;
+  static int retryIntervalMs;
 
  private:
+  // What went wrong with the file: damaged (keep it aside), held by another
+  // process, or refusing writes (left where it is).
+  enum class Failure { None, Broken, Busy, Unwritable };
+  enum class Mode { Memory, Writable, Retrying, NotSaving };
+  static Failure Classify(int rc);
   void Open();
-  bool Load(std::string& why);
+  Failure OpenAndRead(std::string& why);
+  Failure SetUpWriting(std::string& why);
+  bool Load(sqlite3* db, std::string& why, int& rc);
+  void ReadOnlyFallback();
   void KeepAsideAndRecreate(const std::string& why);
   void Set(const std::string& key, Value v);
-  // How opening the file went: usable, broken (keep it aside) or not writable.
-  enum class OpenResult { Ok, Broken, Unwritable };
-  OpenResult TryOpen(std::string& why);
   int WriteDirty(std::string& why);
+  bool RetryLocked(int busyMs);
   void Close();
-  void LogWriteFailure(const std::string& why);
+  void StopSaving(const std::string& why);
 
   std::string dir_, path_;
   sqlite3* db_ = nullptr;
@@ -71,7 +90,11 @@ class SettingsStore {
   sqlite3_stmt* delete_ = nullptr;
   std::map<std::string, Value> values_;
   std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
-  bool writeFailedLogged_ = false;
+  Mode mode_ = Mode::Memory;
+  std::string notSaving_;
+  bool statementsReady_ = false;
+  bool lockLogged_ = false;
+  long long nextRetryMs_ = 0;
 };
 
 // Facade over the current engine's store, for behaviours.

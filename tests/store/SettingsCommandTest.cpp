@@ -30,6 +30,8 @@ TEST(SettingsCommand, SetGetListDeleteAgreeWithTheStore) {
   EXPECT_EQ(Cmd(dir.path(), {"set", "SFXVolume", "float", "0.1"}).code, 0);
   EXPECT_EQ(Cmd(dir.path(), {"set", "GameLanguage", "string", "tr"}).code, 0);
   EXPECT_EQ(Cmd(dir.path(), {"set", "note", "string", "two words"}).code, 0);
+  EXPECT_EQ(Cmd(dir.path(), {"set", "name", "string", "Şövalye \xf0\x9f\x97\xa1"}).code, 0);  // UTF-8 is fine
+  EXPECT_EQ(Cmd(dir.path(), {"delete", "name"}).code, 0);
 
   CmdResult get = Cmd(dir.path(), {"get", "musicVolume"});
   EXPECT_EQ(get.code, 0);
@@ -81,6 +83,11 @@ TEST(SettingsCommand, BadInputExitsWithTwoAndSaysWhy) {
       {{"set", "k", "float", "abc"}, "\"abc\" is not a finite float"},
       {{"set", "k", "float", "nan"}, "is not a finite float"},
       {{"set", "", "int", "1"}, "empty key"},
+      {{"set", "name", "string", "\xff\xfe"}, "not valid UTF-8"},
+      {{"set", "name", "string", "ab\xc3"}, "not valid UTF-8"},       // cut short
+      {{"set", "name", "string", "\xc0\xaf"}, "not valid UTF-8"},     // overlong '/'
+      {{"set", "name", "string", "\xed\xa0\x80"}, "not valid UTF-8"}, // a surrogate
+      {{"set", "\xff", "int", "1"}, "key is not valid UTF-8"},
       {{"get", "missing"}, "no key \"missing\""},
       {{"delete", "missing"}, "no key \"missing\""},
   };

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <thread>
 #include <functional>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "tests/store/StoreTestUtil.h"
 
 namespace fh {
@@ -317,46 +323,257 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr},
         BrokenCase{"WrongTableLayout",
                    [](const std::string& db) { Sql(db, "CREATE TABLE settings(name TEXT, data BLOB)"); }, nullptr},
-        BrokenCase{"Directory", [](const std::string& db) { std::filesystem::create_directory(db); }, nullptr},
-        BrokenCase{"LockedByAnotherConnection", [](const std::string& db) { ValidStore(db, "DELETE"); },
-                   [](const std::string& db) -> std::shared_ptr<void> {
-                     sqlite3* h = nullptr;
-                     sqlite3_open(db.c_str(), &h);
-                     sqlite3_exec(h, "BEGIN EXCLUSIVE; UPDATE settings SET value = 1", nullptr, nullptr, nullptr);
-                     return std::shared_ptr<void>(h, [](void* p) { sqlite3_close(static_cast<sqlite3*>(p)); });
-                   }}),
+        BrokenCase{"FailsIntegrityCheck",
+                   [](const std::string& db) {
+                     ValidStore(db, "DELETE");
+                     Sql(db, "CREATE INDEX byType ON settings(type)");
+                     // An index that no longer matches its table: the file reads, the check fails.
+                     Sql(db, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql='CREATE INDEX byType ON "
+                             "settings(value)' WHERE name='byType'");
+                   },
+                   nullptr}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------- locked
+
+// Another process's write transaction on a store of ours (WAL, as the game
+// leaves it): readers still read, the write lock is taken.
+std::shared_ptr<void> HoldWriteLock(const std::string& db) {
+  sqlite3* h = nullptr;
+  sqlite3_open(db.c_str(), &h);
+  sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE settings SET value = value WHERE 0", nullptr, nullptr, nullptr);
+  return std::shared_ptr<void>(h, [](void* p) { sqlite3_close(static_cast<sqlite3*>(p)); });
+}
+
+void GameStore(const std::string& dir, int coins) {
+  SettingsStore s(dir);
+  s.SetInt("coinAmount", coins);
+  s.SetInt("warriorLevel", 3);
+  ASSERT_TRUE(s.Commit());
+}
+
+struct ShortWaits {
+  ShortWaits(int openMs, int retryMs) {
+    SettingsStore::openBusyTimeoutMs = openMs;
+    SettingsStore::retryIntervalMs = retryMs;
+  }
+  ~ShortWaits() {
+    SettingsStore::openBusyTimeoutMs = 3000;
+    SettingsStore::retryIntervalMs = 1000;
+  }
+};
+
+TEST(SettingsStoreLocked, ABriefLockIsWaitedFor) {
+  ProfileDir dir;
+  GameStore(dir.path(), 500);
+  auto holder = HoldWriteLock(dir.db());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder.reset();
+  });
+  testing::internal::CaptureStderr();
+  {
+    SettingsStore s(dir.path());
+    release.join();
+    EXPECT_EQ(s.GetInt("coinAmount"), 500);
+    s.SetInt("coinAmount", 501);
+    EXPECT_TRUE(s.Commit());
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "") << "waiting out a lock is not worth a log line";
+  EXPECT_EQ(SettingsStore(dir.path()).GetInt("coinAmount"), 501);
+}
+
+TEST(SettingsStoreLocked, HeldForGoodPlaysFromWhatWasReadAndSavesOnceFree) {
+  ProfileDir dir;
+  GameStore(dir.path(), 500);
+  ShortWaits waits(200, 50);
+  auto holder = HoldWriteLock(dir.db());
+  testing::internal::CaptureStderr();
+  SettingsStore s(dir.path());
+  EXPECT_EQ(s.GetInt("coinAmount"), 500) << "stored progress must stay in view";
+  EXPECT_EQ(s.GetInt("warriorLevel"), 3);
+  EXPECT_TRUE(s.waitingForLock());
+  for (int frame = 0; frame < 3; ++frame) {
+    s.SetInt("coinAmount", 510 + frame);
+    EXPECT_FALSE(s.Commit());
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  holder.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_TRUE(s.Commit());
+  std::string log = testing::internal::GetCapturedStderr();
+  size_t first = log.find("locked by another process");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("locked by another process", first + 1), std::string::npos) << "said more than once:\n" << log;
+  EXPECT_TRUE(s.notSavingReason().empty());
+  EXPECT_TRUE(dir.KeptAside().empty()) << "a locked file is sound: nothing is moved";
+  EXPECT_EQ(SettingsStore(dir.path()).GetInt("coinAmount"), 512);
+}
+
+TEST(SettingsStoreLocked, UnreadableForGoodLeavesTheFileAndSavesNothing) {
+  ProfileDir dir;
+  ValidStore(dir.db(), "DELETE");  // a rollback journal: an exclusive lock shuts readers out
+  std::string before = ReadFile(dir.db());
+  ShortWaits waits(200, 50);
+  sqlite3* h = nullptr;
+  sqlite3_open(dir.db().c_str(), &h);
+  sqlite3_exec(h, "BEGIN EXCLUSIVE; UPDATE settings SET value = 1", nullptr, nullptr, nullptr);
+  testing::internal::CaptureStderr();
+  {
+    SettingsStore s(dir.path());
+    s.SetInt("coinAmount", 3);  // from defaults: must not land over the unread 500
+    EXPECT_FALSE(s.Commit());
+    EXPECT_FALSE(s.notSavingReason().empty());
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+  EXPECT_NE(log.find("will not be saved"), std::string::npos) << log;
+  EXPECT_TRUE(dir.KeptAside().empty());
+  EXPECT_EQ(ReadFile(dir.db()), before);
+  EXPECT_EQ(SettingsStore(dir.path()).GetInt("coinAmount"), 500);
+}
 
 // ------------------------------------------------------------- unwritable
 
-void ExpectPlayGoesOnInMemory(const std::string& dir) {
-  testing::internal::CaptureStderr();
-  SettingsStore s(dir);
-  for (int frame = 0; frame < 5; ++frame) {
-    s.SetInt("coinAmount", frame);
-    s.SetString("GameLanguage", "tr");
-    EXPECT_FALSE(s.Commit());
+// Runs fn in a child process (so it can drop privileges or limit file
+// sizes) and returns what the child wrote to standard error.
+std::string InChild(const std::function<void()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 2);
+    fn();
+    std::fflush(stderr);
+    _exit(0);
   }
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(s.GetInt("coinAmount"), 4);
-  EXPECT_EQ(s.GetString("GameLanguage"), "tr");
-  size_t first = log.find("cannot be written");
-  EXPECT_NE(first, std::string::npos) << log;
-  EXPECT_EQ(log.find("settings store", first + 1), std::string::npos) << "logged more than once:\n" << log;
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\nchild failed";
+  return out;
 }
 
-TEST(SettingsStoreUnwritable, ProfileBelowARegularFile) {
+// In the child: the store's view after a few frames of play.
+void PlayAFewFrames(const std::string& dir) {
+  SettingsStore s(dir);
+  int coins = s.GetInt("coinAmount", -1);
+  bool saved = false;
+  for (int frame = 0; frame < 5; ++frame) {
+    s.SetInt("coinAmount", coins + frame + 1);
+    s.SetString("GameLanguage", "tr");
+    saved = s.Commit() || saved;
+  }
+  std::fprintf(stderr, "\nRESULT coins=%d saved=%d notice=%d tr=%d\n", coins, saved ? 1 : 0,
+               s.notSavingReason().empty() ? 0 : 1, s.GetString("GameLanguage") == "tr" ? 1 : 0);
+}
+
+struct UnwritableCase {
+  const char* name;
+  int coins;                                         // stored coins the session must see (-1: none stored)
+  std::function<std::string(const ProfileDir&)> make;  // returns the profile dir to open
+  std::function<void()> inChild;                     // how the child loses write access
+};
+
+void AsNobody() {
+  if (geteuid() != 0) return;  // the folder's mode already keeps us out
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(5);
+}
+
+TEST(SettingsStoreUnwritable, ReadsStoredProgressSaysOnceAndMovesNothing) {
+  const UnwritableCase cases[] = {
+      {"ReadOnlyFolder", 500,
+       [](const ProfileDir& d) {
+         chmod(d.db().c_str(), 0644);
+         chmod(d.path().c_str(), 0555);
+         return d.path();
+       },
+       AsNobody},
+      {"ReadOnlyFolderAfterAKill", 777,  // the journal of the last frames is still beside it
+       [](const ProfileDir& d) {
+         InChild([&] {
+           SettingsStore s(d.path());
+           s.SetInt("coinAmount", 777);
+           s.Commit();
+           kill(getpid(), SIGKILL);
+         });
+         for (auto& e : std::filesystem::directory_iterator(d.path())) chmod(e.path().c_str(), 0644);
+         chmod(d.path().c_str(), 0555);
+         return d.path();
+       },
+       AsNobody},
+      {"FullDisk", 500, [](const ProfileDir& d) { return d.path(); },
+       [] {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit none{0, 0};
+         setrlimit(RLIMIT_FSIZE, &none);
+       }},
+      {"DirectoryInPlaceOfTheFile", -1,
+       [](const ProfileDir& d) {
+         std::filesystem::create_directory(d.db());
+         return d.path();
+       },
+       nullptr},
+      {"ProfileBelowARegularFile", -1,
+       [](const ProfileDir& d) {
+         WriteFile(d.path() + "/file", "x");
+         return d.path() + "/file/profile";
+       },
+       nullptr},
+  };
+  for (const UnwritableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfileDir dir;
+    if (c.coins >= 0) GameStore(dir.path(), 500);
+    std::string profile = c.make(dir);
+    // Files with their bytes; a lock file left empty by the attempt is no change.
+    auto files = [&] {
+      std::map<std::string, std::string> out;
+      for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (std::string bytes = ReadFile(e.path().string()); !bytes.empty())
+          out[e.path().filename().string()] = bytes;
+      return out;
+    };
+    std::map<std::string, std::string> before = files();
+
+    std::string out = InChild([&] {
+      if (c.inChild) c.inChild();
+      PlayAFewFrames(profile);
+    });
+    EXPECT_NE(out.find("RESULT coins=" + std::to_string(c.coins) + " "), std::string::npos) << out;
+    EXPECT_NE(out.find("saved=0 notice=1 tr=1"), std::string::npos) << out;
+    size_t first = out.find("will not be saved");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("will not be saved", first + 1), std::string::npos) << "said more than once:\n" << out;
+
+    chmod(dir.path().c_str(), 0700);
+    std::map<std::string, std::string> after = files();
+    std::string names;
+    for (auto& [name, bytes] : after) names += name + " ";
+    EXPECT_EQ(after.size(), before.size()) << names;
+    EXPECT_TRUE(after == before) << "nothing may be moved or changed; now: " << names;
+  }
+}
+
+TEST(SettingsStoreUnwritable, TheEngineShowsTheNoticeOnScreenForAWhile) {
   ProfileDir dir;
   WriteFile(dir.path() + "/file", "x");
-  ExpectPlayGoesOnInMemory(dir.path() + "/file/profile");
-}
-
-TEST(SettingsStoreUnwritable, ReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through directory permissions";
-  ProfileDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
-  ExpectPlayGoesOnInMemory(dir.path());
-  EXPECT_TRUE(dir.KeptAside().empty());
+  EngineOptions o;
+  o.profileDir = dir.path() + "/file/profile";
+  testing::internal::CaptureStderr();
+  Engine e(o);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(e.notice().find("will not be saved"), std::string::npos);
+  EXPECT_NE(e.Dump().value("notice", "").find("will not be saved"), std::string::npos);
+  for (int i = 0; i < 11 * 60; ++i) e.RunFrame(1.0f / 60);
+  EXPECT_EQ(e.notice(), "") << "a notice, not a permanent banner";
 }
 
 }  // namespace
