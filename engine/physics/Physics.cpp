@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace fh {
@@ -82,6 +83,22 @@ void Collider2D::DescribeBase(TypeBuilder<T>& t) {
   t.field("isTrigger", &Collider2D::isTrigger)
       .field("offset", &Collider2D::offset)
       .field("navObstacle", &Collider2D::navObstacle)
+      .custom(
+          "layer",
+          [](T& c, const json& j, LoadContext& ctx) {
+            if (!j.is_string()) ctx.fail("expected a layer name");
+            const PhysicsLayers& layers = PhysicsLayers::Current();
+            int k = layers.Find(j.get<std::string>());
+            if (k < 0)
+              ctx.fail("unknown layer '" + j.get<std::string>() + "' (" + PhysicsLayers::kFile + " has " +
+                       layers.List() + ")");
+            c.layer = k;
+          },
+          [](const T& c) {
+            const PhysicsLayers& layers = PhysicsLayers::Current();
+            return json(c.layer >= 0 && static_cast<size_t>(c.layer) < layers.count() ? layers.name(c.layer)
+                                                                                       : std::string("?"));
+          })
       .custom(
           "enabled",
           [](T& c, const json& j, LoadContext& ctx) {

@@ -82,11 +82,15 @@ class Rigidbody2D : public Component {
 };
 
 // Common part of the collider scene data: "offset": [x, y] (local, scaled
-// with the object), "isTrigger": false, "navObstacle": false, "enabled": true.
+// with the object), "isTrigger": false, "navObstacle": false, "enabled": true,
+// "layer": "Default" (a name from the layer matrix, see PhysicsLayers.h).
 class Collider2D : public Component {
  public:
   bool isTrigger = false;
   Vec2 offset;
+  // Index of the collider's layer in the matrix (0: "Default"); code that
+  // builds colliders sets it with PhysicsLayers::Current().Find(name).
+  int layer = 0;
   // Marks the collider as an obstacle carved out of the navigation mesh.
   bool navObstacle = false;
 

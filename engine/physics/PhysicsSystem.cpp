@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsLayers.h"
 
 namespace fh {
 
@@ -17,9 +18,10 @@ struct ShapeKey {
   float v[5] = {0, 0, 0, 0, 0};  // centre x, y (body frame), angle, half sizes
   bool trigger = false;
   bool built = false;
+  int layer = 0;
   bool operator==(const ShapeKey& o) const {
-    return built == o.built && trigger == o.trigger && v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] &&
-           v[3] == o.v[3] && v[4] == o.v[4];
+    return built == o.built && trigger == o.trigger && layer == o.layer && v[0] == o.v[0] && v[1] == o.v[1] &&
+           v[2] == o.v[2] && v[3] == o.v[3] && v[4] == o.v[4];
   }
 };
 
@@ -142,8 +144,9 @@ void CapsuleParts(const Geom& g, float& seg, Vec2& axis, float& r) {
   }
 }
 
-ShapeKey KeyOf(const Geom& g, bool trigger) {
+ShapeKey KeyOf(const Geom& g, bool trigger, int layer) {
   ShapeKey k;
+  k.layer = layer;
   k.v[0] = g.center.x;
   k.v[1] = g.center.y;
   k.v[2] = g.angle;
@@ -235,6 +238,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   bool obstaclesChanged = false;  // a collider's navObstacle flag changed in the last sync
   bool delivering = false;
   bool anyDead = false;  // pairs marked dead while delivering
+  std::unique_ptr<PhysicsLayers> layers;  // a copy of the matrix, taken at the first fixture
 
   Impl() {
     world.SetContactListener(this);
@@ -505,7 +509,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     }
     const Collider2D& c = *rec.c;
     Geom g = BodyGeom(c, *rec.body);
-    rec.key = KeyOf(g, c.isTrigger);
+    rec.key = KeyOf(g, c.isTrigger, c.layer);
     if (!Finite(g.center.x) || !Finite(g.center.y) || !Finite(g.angle) || !Finite(g.half.x) || !Finite(g.half.y))
       return;  // a broken transform: no shape until it is whole again
     b2FixtureDef fd;
@@ -513,6 +517,11 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     fd.friction = 0;
     fd.restitution = 0;
     fd.isSensor = c.isTrigger;
+    // Layers the matrix does not know (set by code) meet what "Default" meets.
+    if (!layers) layers = std::make_unique<PhysicsLayers>(PhysicsLayers::Current());
+    const int layer = c.layer >= 0 && static_cast<size_t>(c.layer) < layers->count() ? c.layer : 0;
+    fd.filter.categoryBits = layers->category(layer);
+    fd.filter.maskBits = layers->mask(layer);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&rec);
     b2Body* body = rec.body->body;
     auto addCircle = [&](Vec2 center, float r) {
@@ -652,7 +661,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
         if (!rec.fixtures.empty()) BuildFixtures(rec, active);
         continue;
       }
-      if (rec.fixtures.empty() || !(KeyOf(BodyGeom(c, *rec.body), c.isTrigger) == rec.key)) BuildFixtures(rec, active);
+      if (rec.fixtures.empty() || !(KeyOf(BodyGeom(c, *rec.body), c.isTrigger, c.layer) == rec.key))
+        BuildFixtures(rec, active);
     }
   }
 

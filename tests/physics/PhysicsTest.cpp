@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/data/AssetLoader.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "tests/core/TestSupport.h"
 
@@ -429,10 +431,129 @@ TEST(PhysicsData, BadColliderAndBodyFieldsAreSceneDataErrors) {
       {"bad_body_type", "field 'Rigidbody2D.bodyType'"},
       {"bad_box_size", "field 'BoxCollider2D.size'"},
       {"bad_radius", "field 'CircleCollider2D.radius'"},
+      {"bad_layer", "unknown layer 'Pickups'"},
   };
   for (const Case& c : cases)
     test::ExpectMentions(test::LoadError(e, c.scene),
                          {std::string("scenes/") + c.scene + ".json", "object 'Crate'", c.mentions}, c.scene);
+}
+
+// Colliders whose layers do not meet pass through each other without a
+// report; meeting layers push and report as ever. The game's own matrix.
+TEST(PhysicsLayers, OnlyLayersThatMeetTouch) {
+  const PhysicsLayers& layers = PhysicsLayers::Current();
+  struct Case {
+    const char* mover;
+    const char* still;
+    bool trigger;
+    bool meet;
+  };
+  const Case cases[] = {
+      {"Enemy", "Pickup", true, false},   {"EnemyAttack", "Pickup", true, false},
+      {"Hero", "Pickup", true, true},     {"Weapon", "Pickup", true, true},
+      {"Enemy", "Default", false, true},  {"Enemy", "Enemy", false, true},
+      {"EnemyAttack", "Default", true, true}, {"Hero", "EnemySensor", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mover) + " into " + c.still);
+    Engine e(test::HeadlessOptions());
+    GameObject* ball = Body("ball", {-3, 0}, BodyType::Dynamic);
+    auto* circle = Shape<CircleCollider2D>(ball);
+    circle->radius = 0.5f;
+    circle->layer = layers.Find(c.mover);
+    ball->AddComponent<Pusher>()->velocity = {5, 0};
+    GameObject* box = Scene::Create("box");
+    auto* still = Shape<BoxCollider2D>(box, c.trigger);
+    still->layer = layers.Find(c.still);
+    ASSERT_GE(circle->layer, 0);
+    ASSERT_GE(still->layer, 0);
+    ContactLog* ballLog = Log(ball);
+    ContactLog* boxLog = Log(box);
+    test::Frames(e, 40, kTick);
+    std::string begin = c.trigger ? "tb" : "cb";
+    EXPECT_EQ(ballLog->Count(begin), c.meet ? 1 : 0);
+    EXPECT_EQ(boxLog->Count(begin), c.meet ? 1 : 0);
+    if (!c.meet) EXPECT_TRUE(ballLog->log.empty() && boxLog->log.empty());
+    if (!c.trigger) EXPECT_EQ(ball->transform().position().x < -0.9f, c.meet) << "pushed back only when they meet";
+  }
+}
+
+// A layer changed at run time takes effect at the next step.
+TEST(PhysicsLayers, ChangingALayerRebuildsTheCollider) {
+  const PhysicsLayers& layers = PhysicsLayers::Current();
+  Engine e(test::HeadlessOptions());
+  GameObject* ball = Body("ball", {0, 0}, BodyType::Dynamic);
+  auto* circle = Shape<CircleCollider2D>(ball);
+  circle->layer = layers.Find("Enemy");
+  GameObject* orb = Scene::Create("orb");
+  auto* trigger = Shape<CircleCollider2D>(orb, true);
+  trigger->layer = layers.Find("Pickup");
+  ContactLog* orbLog = Log(orb);
+  test::Frames(e, 3, kTick);
+  EXPECT_TRUE(orbLog->log.empty());
+  circle->layer = layers.Find("Hero");
+  test::Frames(e, 2, kTick);
+  EXPECT_EQ(orbLog->Count("tb"), 1);
+}
+
+TEST(PhysicsLayers, BrokenMatricesAreErrorsNamingTheLayer) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {R"({"layers": {"Hero": ["Hero"]}})", {"\"Default\" is missing"}},
+      {R"({"layers": {"Default": ["Default", "Hero"], "Hero": ["Hero"]}})",
+       {"'Default' meets 'Hero'", "'Hero' does not list 'Default'"}},
+      {R"({"layers": {"Default": ["Default", "Heroes"], "Hero": []}})", {"layer 'Default'", "\"Heroes\""}},
+      {R"({"layers": {"Default": "all"}})", {"layer 'Default'", "list of layer names"}},
+      {R"({"Default": ["Default"]})", {"expected {\"layers\""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> want = c.mentions;
+    want.insert(want.begin(), "test_layers.json");
+    try {
+      PhysicsLayers::Parse(json::parse(c.text), "test_layers.json");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const DataError& err) {
+      test::ExpectMentions(err.what(), want, c.text);
+    }
+  }
+  PhysicsLayers ok =
+      PhysicsLayers::Parse(json::parse(R"({"layers": {"Hero": ["Hero"], "Default": ["Default"]}})"), "x.json");
+  EXPECT_EQ(ok.Find("Default"), 0);
+  EXPECT_EQ(ok.Find("Hero"), 1);
+  EXPECT_TRUE(ok.Meet(1, 1));
+  EXPECT_FALSE(ok.Meet(0, 1));
+}
+
+// The templates put pickups, enemies and the heroes' bodies on their layers.
+TEST(PhysicsLayers, TemplatesPutCollidersOnTheirLayers) {
+  Engine e(test::HeadlessOptions());
+  const PhysicsLayers& layers = PhysicsLayers::Current();
+  struct Case {
+    const char* tmpl;
+    const char* layer;  // of the root object's colliders
+  };
+  const Case cases[] = {
+      {"templates/pickups/orb", "Pickup"},          {"templates/pickups/coin", "Pickup"},
+      {"templates/pickups/chest", "Pickup"},        {"templates/enemies/enemy_melee", "Enemy"},
+      {"templates/enemies/enemy_ranged", "Enemy"},  {"templates/enemies/enemy_bullet", "EnemyAttack"},
+      {"templates/heroes/hero_warrior", "Hero"},    {"templates/heroes/hero_cyborg", "Hero"},
+      {"templates/heroes/hero_spearman", "Hero"},   {"templates/heroes/hero_enchanter", "Hero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    BuiltTree tree = e.assets().BuildTemplate(c.tmpl);
+    ASSERT_FALSE(tree.roots.empty());
+    int n = 0;
+    for (auto& comp : tree.roots[0]->components())
+      if (auto* col = dynamic_cast<Collider2D*>(comp.get())) {
+        EXPECT_EQ(layers.name(col->layer), c.layer);
+        ++n;
+      }
+    EXPECT_GT(n, 0);
+  }
 }
 
 }  // namespace
