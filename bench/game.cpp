@@ -1,0 +1,182 @@
+// The real game's frame cost, headless, with the autopilot playing.
+//
+//   build/bench_game                 every hero in the "boss" scene at wave 5, then endless
+//   build/bench_game boss            the boss-scene lines only
+//   build/bench_game endless         the endless lines only
+//
+// boss: a level-10 hero of each kind in the "boss" scene, moved on to wave 5
+//   (both spawners running, as after four waves), with the loot of a whole run
+//   lying where enemies die (orbs, coins, chests scattered over the arena).
+//   After 30 s of play, 600 frames of 1/60 s are measured.
+// endless: the "endless" scene with the Warrior, played to 5 and to 30
+//   minutes of game time; 600 frames are measured at each.
+// One line per hero and scene:
+//   hero=NAME scene=boss wave=5 frame_cpu_ms=X enemies=N pickups=M
+// frame_cpu_ms is the mean process CPU time of one frame (worker threads
+// included); enemies and pickups are counted at the end of the measurement.
+// The hero's health is topped up before every frame so that a death does not
+// stop the game halfway through the measurement.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/Headless.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "enemies/EnemiesManager.h"
+#include "hero/PlayerScript.h"
+
+namespace fh {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+double CpuMs() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Hero {
+  const char* name;
+  int characterInt;
+};
+constexpr Hero kHeroes[] = {{"Warrior", 1}, {"Spearman", 2}, {"Enchanter", 3}, {"Cyborg", 4}};
+
+struct Lcg {
+  uint32_t state = 4242;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state / 4294967296.0);
+  }
+};
+
+json LevelTen(int characterInt) {
+  return json{{"characterInt", characterInt}, {"warriorLevel", 10},  {"spearmanLevel22", 10},
+              {"enchanterLevel", 10},         {"cyborgLevel2", 10}};
+}
+
+// A run's loot up to wave 5, where enemies died: scattered over the arena in
+// small heaps.
+void DropLoot() {
+  struct Kind {
+    const char* tmpl;
+    int count;
+  };
+  const Kind kinds[] = {{"templates/pickups/orb", 890}, {"templates/pickups/coin", 250}, {"templates/pickups/chest", 50}};
+  Lcg lcg;
+  for (const Kind& k : kinds)
+    for (int i = 0; i < k.count; ++i) {
+      float x = -14.5f + lcg.Next() * 29, y = -7.5f + lcg.Next() * 15;
+      x += (lcg.Next() - 0.5f) * 0.6f;
+      Scene::Instantiate(TemplateRef{k.tmpl}, Vec3(x, y, 0), 0);
+    }
+}
+
+size_t CountPickups() {
+  size_t n = 0;
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed() || o->transform().parent()) continue;
+    if (o->name == "Exp Orb" || o->name == "Coin" || o->name == "Chest") ++n;
+  }
+  return n;
+}
+
+void KeepHeroAlive() {
+  if (PlayerScript* p = PlayerScript::instance.get()) p->health = std::max(p->health, p->maxhealth);
+}
+
+void Frames(Engine& e, Bot& bot, int n) {
+  for (int i = 0; i < n; ++i) {
+    KeepHeroAlive();
+    bot.BeforeFrame(e);
+    e.RunFrame(kDt);
+  }
+}
+
+double Measure(Engine& e, Bot& bot, int n) {
+  double total = 0;
+  for (int i = 0; i < n; ++i) {
+    KeepHeroAlive();
+    bot.BeforeFrame(e);
+    double t0 = CpuMs();
+    e.RunFrame(kDt);
+    total += CpuMs() - t0;
+  }
+  return total / n;
+}
+
+void Print(const char* hero, const char* scene, const std::string& when, double ms) {
+  std::printf("hero=%s scene=%s %s frame_cpu_ms=%.3f enemies=%zu pickups=%zu\n", hero, scene, when.c_str(), ms,
+              Scene::FindAllWithTag("enemy").size(), CountPickups());
+  std::fflush(stdout);
+}
+
+void Boss(const Hero& h) {
+  EngineOptions o;
+  o.headless = true;
+  Engine e(o);
+  PresetSettings(e, LevelTen(h.characterInt), "bench_game");
+  e.LoadSceneNow("boss");
+  Bot bot({true, "stop", 1000});
+  Frames(e, bot, 2);  // the hero and the spawners start
+  for (GameObject* obj : Scene::Objects())
+    if (auto* m = obj->GetComponent<EnemiesManager>()) {
+      m->wave = 5;
+      m->waveTimer = 0;
+      m->waveActive = true;
+      m->active = true;
+    }
+  DropLoot();
+  Frames(e, bot, 30 * 60);
+  double ms = Measure(e, bot, 600);
+  Print(h.name, "boss", "wave=5", ms);
+}
+
+void Endless() {
+  EngineOptions o;
+  o.headless = true;
+  Engine e(o);
+  PresetSettings(e, LevelTen(1), "bench_game");
+  e.LoadSceneNow("endless");
+  Bot bot({true, "stop", 1000});
+  double at5 = 0;
+  Frames(e, bot, 5 * 3600 - 600);
+  at5 = Measure(e, bot, 600);
+  Print("Warrior", "endless", "minutes=5", at5);
+  Frames(e, bot, 25 * 3600 - 600);
+  double at30 = Measure(e, bot, 600);
+  Print("Warrior", "endless", "minutes=30", at30);
+  std::printf("endless_30_over_5=%.2f\n", at5 > 0 ? at30 / at5 : 0.0);
+}
+
+}  // namespace
+}  // namespace fh
+
+int main(int argc, char** argv) {
+  bool boss = true, endless = true;
+  if (argc > 1) {
+    std::string a = argv[1];
+    if (a == "boss") endless = false;
+    else if (a == "endless") boss = false;
+    else {
+      std::fprintf(stderr, "usage: %s [boss|endless]\n", argv[0]);
+      return 2;
+    }
+  }
+  try {
+    if (boss)
+      for (const fh::Hero& h : fh::kHeroes) fh::Boss(h);
+    if (endless) fh::Endless();
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "bench_game: %s\n", ex.what());
+    return 1;
+  }
+  return 0;
+}
