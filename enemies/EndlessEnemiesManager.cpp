@@ -1,11 +1,116 @@
 #include "enemies/EndlessEnemiesManager.h"
 
+#include "enemies/EnemiesManager.h"
+#include "hero/PlayerScript.h"
+
 namespace fh {
 
 float EndlessEnemiesManager::publicWaveFloat = 0;
 
+void EndlessEnemiesManager::OnStart() {
+  wave = 1;
+  if (isFirstScript) {
+    ShowWave();
+    spawnTimer = kFirstInterval;
+  } else {
+    spawnTimer = kSecondInterval;
+  }
+}
+
+void EndlessEnemiesManager::ShowWave() {
+  if (!gameLanguage) return;
+  std::string text = EnemiesManager::WaveBannerText(gameLanguage->currentLanguage, wave);
+  if (text.empty()) return;
+  if (WaveText) WaveText->text = text;
+  if (textAnim) textAnim->SetTrigger("WaveShow");
+}
+
+void EndlessEnemiesManager::OnTick() {
+  publicWaveFloat = wave;
+
+  // The floor holds even while the manager is idle.
+  const float floor = isFirstScript ? kFirstFloor : kSecondFloor;
+  if (spawnTimer <= floor) spawnTimer = floor;
+
+  if (active) {
+    const float dt = Time::deltaTime();
+    if (wave == 1) waveDuration = 80;
+    else if (wave == 2) waveDuration = 90;
+    else if (wave >= 3) waveDuration = 100;
+
+    if (!player && PlayerScript::instance) player = &PlayerScript::instance->gameObject();
+
+    // Spawning needs the hero to hand to the new enemy.
+    if (timerActive && player) {
+      timer -= dt;
+      if (timer < 0) {
+        SpawnEnemy();
+        timer = spawnTimer;
+      }
+    }
+    if (timerActive) waveTimer += dt;
+
+    if (waveTimer >= waveDuration) {
+      timerActive = false;
+      WavePlus();
+    }
+
+    if (isFirstScript && endlessEnemiesManager) endlessEnemiesManager->active = wave >= 3;
+
+    CleanUpEmptyEnemies();
+  }
+
+  if (!isFirstScript && endlessEnemiesManager) wave = endlessEnemiesManager->wave;
+}
+
+void EndlessEnemiesManager::SpawnEnemy() {
+  if (enemy.empty() || !player) return;
+  spawnedEnemies.emplace_back(EnemiesManager::SpawnInRectangle(enemy, spawnArea, *player));
+}
+
+void EndlessEnemiesManager::WavePlus() {
+  bool clear;
+  if (wave <= 2) clear = isFirstScript && spawnedEnemies.empty();
+  else clear = spawnedEnemies.empty() && (!endlessEnemiesManager || endlessEnemiesManager->spawnedEnemies.empty());
+  if (!clear) return;
+  wave = wave + 1;
+  ShowWave();
+  waveTimer = 0;
+  timerActive = true;
+  spawnTimer = spawnTimer - kIntervalStep;
+}
+
+void EndlessEnemiesManager::CleanUpEmptyEnemies() {
+  std::erase_if(spawnedEnemies, [](const Ref<GameObject>& r) { return !r; });
+}
+
 void EndlessEnemiesManager::Describe(TypeBuilder<EndlessEnemiesManager>& t) {
-  t.shared("publicWaveFloat", &EndlessEnemiesManager::publicWaveFloat);
+  t.field("enemy", &EndlessEnemiesManager::enemy)
+      .field("spawnArea", &EndlessEnemiesManager::spawnArea)
+      .field("spawnTimer", &EndlessEnemiesManager::spawnTimer)
+      .field("player", &EndlessEnemiesManager::player)
+      .field("timer", &EndlessEnemiesManager::timer)
+      .field("waveTimer", &EndlessEnemiesManager::waveTimer)
+      .field("isFirstScript", &EndlessEnemiesManager::isFirstScript)
+      .field("active", &EndlessEnemiesManager::active)
+      .field("wave", &EndlessEnemiesManager::wave)
+      .shared("publicWaveFloat", &EndlessEnemiesManager::publicWaveFloat)
+      .field("WaveText", &EndlessEnemiesManager::WaveText)
+      .field("textAnim", &EndlessEnemiesManager::textAnim)
+      .field("waveDuration", &EndlessEnemiesManager::waveDuration)
+      .field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager)
+      .state("spawnedEnemies",
+             [](const EndlessEnemiesManager& m) {
+               int alive = 0;
+               for (auto& r : m.spawnedEnemies) alive += r ? 1 : 0;
+               return json(alive);
+             })
+      .field("timerActive", &EndlessEnemiesManager::timerActive)
+      .field("gameLanguage", &EndlessEnemiesManager::gameLanguage)
+      .op("ShowWave", &EndlessEnemiesManager::ShowWave)
+      .op("SpawnEnemy", &EndlessEnemiesManager::SpawnEnemy)
+      .op("WavePlus", &EndlessEnemiesManager::WavePlus)
+      .op("CleanUpEmptyEnemies", &EndlessEnemiesManager::CleanUpEmptyEnemies);
 }
 
 FH_REGISTER(EndlessEnemiesManager)

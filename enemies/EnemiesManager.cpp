@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "enemies/EnemyScript.h"
-#include "engine/core/Engine.h"
-#include "engine/data/AssetLoader.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
@@ -13,16 +11,6 @@ namespace fh {
 float EnemiesManager::publicWaveFloat = 0;
 
 namespace {
-
-// The root rotation a template gives its copies (following template
-// instances down to the object that sets it).
-float TemplateRotation(const std::string& path, int depth = 0) {
-  const json& j = Engine::Current().assets().Json(AssetLoader::TemplateFile(path));
-  if (j.contains("rotation") && j["rotation"].is_number()) return j["rotation"].get<float>();
-  if (depth < 8 && j.contains("template") && j["template"].is_string())
-    return TemplateRotation(j["template"].get<std::string>(), depth + 1);
-  return 0;
-}
 
 std::string WholeNumber(float v) {
   char buf[32];
@@ -42,14 +30,16 @@ void EnemiesManager::Banner(const std::string& text) {
   if (textAnim) textAnim->SetTrigger("WaveShow");
 }
 
+std::string EnemiesManager::WaveBannerText(const std::string& language, float wave) {
+  if (language == "en") return "Wave " + WholeNumber(wave);
+  if (language == "tr") return "dalga " + WholeNumber(wave);
+  return "";
+}
+
 void EnemiesManager::ShowWave() {
   if (!isFirstScript || !gameLanguage) return;
-  const std::string& lang = gameLanguage->currentLanguage;
-  std::string prefix;
-  if (lang == "en") prefix = "Wave ";
-  else if (lang == "tr") prefix = "dalga ";
-  else return;
-  Banner(prefix + WholeNumber(wave));
+  std::string text = WaveBannerText(gameLanguage->currentLanguage, wave);
+  if (!text.empty()) Banner(text);
 }
 
 void EnemiesManager::OnTick() {
@@ -124,16 +114,20 @@ void EnemiesManager::OnTick() {
   if (!isFirstScript && enemiesManager) wave = enemiesManager->wave;
 }
 
+GameObject* EnemiesManager::SpawnInRectangle(const TemplateRef& enemy, Vec2 area, GameObject& hero) {
+  float x = Random::Range(-area.x, area.x);
+  float y = Random::Range(-area.y, area.y);
+  GameObject* e = Scene::Instantiate(enemy, Vec3(x, y, 0));
+  if (auto* es = e->GetComponent<EnemyScript>()) {
+    es->SetTarget(&hero);
+    es->playerScript = hero.GetComponent<PlayerScript>();
+  }
+  return e;
+}
+
 void EnemiesManager::SpawnEnemy() {
   if (enemy.empty() || !player) return;
-  float x = Random::Range(-spawnArea.x, spawnArea.x);
-  float y = Random::Range(-spawnArea.y, spawnArea.y);
-  GameObject* e = Scene::Instantiate(enemy, Vec3(x, y, 0), TemplateRotation(enemy.path));
-  if (auto* es = e->GetComponent<EnemyScript>()) {
-    es->SetTarget(player.get());
-    es->playerScript = player->GetComponent<PlayerScript>();
-  }
-  spawnedEnemies.emplace_back(e);
+  spawnedEnemies.emplace_back(SpawnInRectangle(enemy, spawnArea, *player));
 }
 
 void EnemiesManager::WavePlus() {

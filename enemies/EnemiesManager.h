@@ -4,6 +4,7 @@
 // at wave 6; the second wakes at wave 3, spawns its own enemy beside the
 // first and follows the first's wave number. A wave spawns for a fixed
 // length, then waits until every enemy spawned for it has been removed.
+#include <string>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -48,6 +49,14 @@ class EnemiesManager : public Behaviour {
 
   void OnStart() override;
   void OnTick() override;
+
+  // Shared with the endless mode's managers.
+  // Copies `enemy` at a uniformly drawn point of the rectangle of half-size
+  // `area` about the world origin, with the template's own rotation, and
+  // hands it the hero to chase.
+  static GameObject* SpawnInRectangle(const TemplateRef& enemy, Vec2 area, GameObject& hero);
+  // "Wave N" for "en", "dalga N" for "tr", empty for any other language.
+  static std::string WaveBannerText(const std::string& language, float wave);
 
   static void Describe(TypeBuilder<EnemiesManager>& t);
 

@@ -393,6 +393,15 @@ GameObject* Scene::Instantiate(const TemplateRef& tmpl, Vec3 position, float rot
   return root;
 }
 
+GameObject* Scene::Instantiate(const TemplateRef& tmpl, Vec3 position) {
+  Engine& e = Engine::Current();
+  BuiltTree tree = e.assets().BuildTemplate(tmpl.path);
+  GameObject* root = tree.roots.at(0);
+  root->transform().localPosition = position;  // the built root keeps its own rotation
+  e.Adopt(tree.order, std::move(tree.owned));
+  return root;
+}
+
 GameObject* Scene::Instantiate(const TemplateRef& tmpl, Transform* parent) {
   Engine& e = Engine::Current();
   BuiltTree tree = e.assets().BuildTemplate(tmpl.path);

@@ -48,6 +48,9 @@ struct Scene {
 
   // Copies a template into the scene as a top-level object at a world pose.
   static GameObject* Instantiate(const TemplateRef& tmpl, Vec3 position, float rotation);
+  // Copies a template as a top-level object at a world position, keeping the
+  // rotation the template gives its root (spawners that place enemies).
+  static GameObject* Instantiate(const TemplateRef& tmpl, Vec3 position);
   // Copies a template as a child of parent, keeping the template's local pose.
   static GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent);
   // A new empty object (tests and engine tools; the game builds scenes from data).

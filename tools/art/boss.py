@@ -27,8 +27,8 @@ def spike(c, x, y, ang, length, width, col):
     c.part(poly([(x + nx, y + ny), (tx, ty), (x - nx, y - ny)]), col)
 
 
-def demon(stage, bob=0, legs=(0, 0, 0, 0), front=(80, 62), back=(16, 60), mouth=0, lean=0, slam=False):
-    st = STAGES[stage]
+def demon(stage, bob=0, legs=(0, 0, 0, 0), front=(80, 62), back=(16, 60), mouth=0, lean=0, slam=False, look=None):
+    st = look or STAGES[stage]
     skin, belly, armour = st["skin"], st["belly"], st["armour"]
     c = Canvas(S, S)
     c.fill(ellipse(48, 89, 30, 5), (20, 14, 40, 80))
@@ -79,8 +79,8 @@ def demon(stage, bob=0, legs=(0, 0, 0, 0), front=(80, 62), back=(16, 60), mouth=
     c.fill(rect(hx + 4, hy - 2, 4, 3), st["eye"])
     c.fill(rect(hx + 10, hy - 1, 3, 3), st["eye"])
     c.set(hx + 4, hy - 2, WHITE)
-    if stage == 2:
-        c.glow(hx + 6, hy, 8, st["eye"], max_alpha=90)
+    if stage == 2 or st.get("glow"):
+        c.glow(hx + 6, hy, 8, st["eye"], max_alpha=st.get("glow", 90))
     # jaw with fangs
     jaw = rrect(hx - 2, hy + 5 + mouth, 17, 7, 3)
     if mouth:
@@ -141,6 +141,23 @@ def boss_death():
     return frames
 
 
+def rage_frames():
+    """The rage pause: arms up, roaring, the violet hide turning crimson as
+    cracks and spikes break out, ringed by a growing shock wave."""
+    s1, s2 = STAGES[1], STAGES[2]
+    out = []
+    for i, t in enumerate((0.0, 0.35, 0.7, 1.0)):
+        look = dict(skin=mix(s1["skin"], s2["skin"], t), belly=mix(s1["belly"], s2["belly"], t),
+                    armour=mix(s1["armour"], s2["armour"], t), eye=mix(s1["eye"], s2["eye"], t),
+                    spikes=1 if t >= 0.7 else 0, cracks=s2["cracks"] if t >= 0.35 else None,
+                    glow=int(60 + 100 * t))
+        c = demon(1, -2 + (i % 2) * 2, front=(84, 18 + i % 2), back=(14, 20 + i % 2), mouth=4, lean=-2, look=look)
+        ring = ellipse(48, 86, 20 + i * 7, 4 + i * 1.5) - ellipse(48, 86, 17 + i * 7, 2.5 + i * 1.5)
+        c.fill(ring, alpha(hexc("ff9a2e"), 200 - i * 35))
+        out.append(c)
+    return out
+
+
 def boss_bullet():
     c = Canvas(24, 24)
     c.glow(12, 12, 11.5, hexc("ff4a2e"), max_alpha=150)
@@ -176,6 +193,8 @@ def make():
             out[n] = (cv, (0.5, 0.5))
     for i, f in enumerate(boss_death()):
         out["boss_death_%d" % i] = (f, (0.5, 0.5))
+    for i, f in enumerate(rage_frames()):
+        out["boss_roar_%d" % i] = (f, (0.5, 0.5))
     out["boss_bullet"] = boss_bullet()
     for i in range(4):
         out["boss_rage_%d" % i] = boss_rage(i)
