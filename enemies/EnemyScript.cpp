@@ -2,6 +2,7 @@
 
 #include "enemies/EndlessEnemiesManager.h"
 #include "enemies/EnemiesManager.h"
+#include "hero/Feel.h"
 #include "hero/PlayerScript.h"
 #include "weapons/CyborgBullet.h"
 #include "weapons/Spear.h"
@@ -151,6 +152,7 @@ void EnemyScript::HitBy(GameObject& other) {
   }
   health -= weapon->enemyDamage;
   if (anim) anim->SetTrigger("hit");
+  DamageNumbers::Show(gameObject(), weapon->enemyDamage);
 }
 
 void EnemyScript::OnTriggerBegin(const Contact& c) {

@@ -5,6 +5,10 @@
 #include <cctype>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -29,6 +33,7 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
   engine.AddDumpSection("device", [this] {
     json j = json::object();
     j["vibrations"] = vibrateCount_;
+    j["rumbles"] = rumbleCount_;
     j["targetFrameRate"] = targetFps_;
     j["openedURLs"] = opened_;
     return j;
@@ -133,8 +138,16 @@ void PlatformSystem::PollEvents() {
 
 void PlatformSystem::Vibrate() {
   ++vibrateCount_;
-  shakeUntil_ = engine_.clock().unscaledTime + kShakeSeconds;
-  if (pad_) SDL_GameControllerRumble(pad_, 0x5000, 0xB000, 200);
+  const double now = engine_.clock().unscaledTime;
+  if (now - lastRumble_ < kRumbleGap) return;
+  lastRumble_ = now;
+  ++rumbleCount_;
+  shakeUntil_ = now + kShakeSeconds;
+  // Mostly the slow, heavy motor at a third of its strength: a thud, not a buzz.
+  if (pad_) SDL_GameControllerRumble(pad_, 0x5400, 0x1000, kRumbleMs);
+#ifdef __EMSCRIPTEN__
+  emscripten_vibrate(kRumbleMs / 2);
+#endif
 }
 
 // A decaying wobble in unscaled time, so it also plays while the game is frozen.

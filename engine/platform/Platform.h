@@ -16,8 +16,13 @@ namespace fh {
 
 class PlatformSystem : public System {
  public:
-  static constexpr float kShakeSeconds = 0.25f;
-  static constexpr float kShakePixels = 7;
+  // Each shake and rumble is short and gentle, and they come at most every
+  // kRumbleGap seconds however often the game asks (a hero touched by an
+  // enemy is hurt on every physics tick).
+  static constexpr float kShakeSeconds = 0.18f;
+  static constexpr float kShakePixels = 4;
+  static constexpr float kRumbleGap = 0.3f;
+  static constexpr int kRumbleMs = 90;
 
   explicit PlatformSystem(Engine& engine);
   ~PlatformSystem() override;
@@ -25,6 +30,7 @@ class PlatformSystem : public System {
 
   void Vibrate();
   int vibrateCount() const { return vibrateCount_; }
+  int rumbleCount() const { return rumbleCount_; }  // shakes and rumbles actually played
   // Drawing offset of the shake at this moment, in pixels.
   Vec2 shakeOffset() const;
   bool OpenURL(const std::string& url);
@@ -45,7 +51,9 @@ class PlatformSystem : public System {
   SDL_GameController* pad_ = nullptr;
   int padId_ = -1;
   int vibrateCount_ = 0;
+  int rumbleCount_ = 0;
   double shakeUntil_ = -1;
+  double lastRumble_ = -1e9;
   int targetFps_ = 0;
   std::vector<std::string> opened_;
 };

@@ -68,7 +68,7 @@ TEST_F(Language, LabelsShowTheirTextInTheStoredLanguage) {
     EXPECT_TRUE(Logged("Current language: " + c.stored));
     EXPECT_EQ(engine->store().GetString("GameLanguage"), c.stored) << "a stored code is kept as it is";
   }
-  EXPECT_EQ(language->langID.size(), 17u);
+  EXPECT_GE(language->langID.size(), 17u);  // the 17 above, plus the game's own labels
 }
 
 TEST_F(Language, SwitchingTakesEffectOnTheNextFrameAndIsStored) {
