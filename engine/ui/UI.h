@@ -111,8 +111,9 @@ class Button : public Component {
  public:
   bool interactable = true;
   std::vector<OpCall> onClick;
-  // Escape and the gamepad's start button press the topmost shown button
-  // that has this set (the scene's pause button).
+  // Escape and the gamepad's start button press the topmost button with
+  // this set that a tap at its centre would reach: the scene's pause
+  // button, or the closing button of a panel open above it.
   bool pauseKey = false;
   Color pressedTint{0.75f, 0.75f, 0.78f, 1};  // multiplies the image's colour while held
   void Press();                // calls every operation in onClick, when interactable

@@ -175,14 +175,17 @@ void UISystem::BeginFrame() {
   }
 
   if (in.pause) {
-    // The topmost shown pause button: pause, or resume on a panel above it.
+    // The topmost pause-key button that a tap could reach: the pause button,
+    // or the closing button of the panel open over it. A screen that covers
+    // them all (the death screen) takes the key from none.
     els = Layout(screen);
     for (size_t i = els.size(); i-- > 0;) {
       auto* b = els[i].object->GetComponent<Button>();
-      if (b && b->pauseKey && b->interactable) {
-        b->Press();
-        break;
-      }
+      if (!b || !b->pauseKey || !b->interactable) continue;
+      const PixelRect& r = els[i].rect;
+      if (HitTest(Vec2{r.x + r.w / 2, r.y + r.h / 2}, els) != b) continue;
+      b->Press();
+      break;
     }
   }
 }

@@ -253,6 +253,12 @@ TEST_F(Widgets, PauseKeyPressesTheTopmostShownPauseButton) {
   pause();
   EXPECT_EQ(counter->pauses, 1);
   EXPECT_EQ(counter->resumes, 1);
+  // A screen over the pause button without a pause key of its own (the
+  // death screen) takes the key from none.
+  Scene::FindActive("Resume")->GetComponent<Button>()->pauseKey = false;
+  pause();
+  EXPECT_EQ(counter->pauses, 1);
+  EXPECT_EQ(counter->resumes, 1);
   CanvasOf("Overlay")->enabled = false;
   Scene::FindActive("Pause")->SetActive(false);  // no pause button shown: nothing happens
   pause();
