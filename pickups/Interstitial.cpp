@@ -14,7 +14,7 @@ void Interstitial::OnStart() {
   adLoaded = false;
 }
 
-void Interstitial::OnTick() {
+void Interstitial::OnLateTick() {
   if (PlayerScript::death && !adLoaded) {
     ShowInterstitialAd();
     adLoaded = true;

@@ -1,6 +1,8 @@
 #pragma once
 // The interstitial advert shown by itself when the hero dies: one show
-// attempt per scene, on the first frame tick with the hero dead.
+// attempt per scene, in the first frame with the hero dead. The attempt is
+// made after the frame ticks (the hero is copied into the scene after this
+// object, so it ticks later), so that it falls in the frame of the death.
 #include <string>
 
 #include "engine/ads/Ads.h"
@@ -15,7 +17,7 @@ class Interstitial : public Behaviour {
   bool adLoaded = false;  // the show attempt of this scene was made
 
   void OnStart() override;
-  void OnTick() override;
+  void OnLateTick() override;
   void ShowInterstitialAd();
   void HandleOnAdClosed();
 
