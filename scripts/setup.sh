@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 if [ "${FH_WITH_XVFB:-0}" = 1 ]; then PACKAGES+=(xvfb xauth); fi
+# The browser test of the web build (tests/web/run.sh).
+if [ "${FH_WITH_WEB:-0}" = 1 ]; then PACKAGES+=(chromium); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -12,7 +12,7 @@
 // A routine belongs to the behaviour that started it and ends, without
 // running further, when that behaviour's object is removed. Routines resume
 // once per frame, after the frame ticks, never in the frame they waited in.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -50,6 +50,9 @@ class Routine {
 
 // Waits the given seconds of game time.
 struct WaitSeconds {
+  // Spelled out so that WaitSeconds(x) also builds with compilers before
+  // parenthesised aggregate initialisation (clang 14, the web build's).
+  constexpr WaitSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;

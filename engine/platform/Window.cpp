@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Device.h"
 #include "engine/render/RenderSystem.h"
 
@@ -70,6 +71,9 @@ int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
                  rs && !rs->windowError().empty() ? rs->windowError().c_str() : "no window could be opened");
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  return RunBrowserLoop(engine, *rs, beforeFrame);  // the page runs the frames
+#endif
   const WindowOptions& o = windowOptions();
   const bool shot = !o.screenshotPath.empty();
   const long long lastFrame = o.frames > 0 ? o.frames : (shot ? 30 : 0);

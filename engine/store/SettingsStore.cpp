@@ -435,7 +435,7 @@ void SettingsStore::DeleteKey(const std::string& key) {
 
 json SettingsStore::Dump() const {
   json j = json::object();
-  for (const auto& [key, v] : values_) std::visit([&](const auto& x) { j[key] = x; }, v);
+  for (const auto& kv : values_) std::visit([&](const auto& x) { j[kv.first] = x; }, kv.second);
   return j;
 }
 

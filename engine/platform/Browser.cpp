@@ -1,0 +1,122 @@
+#include "engine/platform/Browser.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+
+// web/library.js
+extern "C" void fh_web_loop_event(int stopped, int code);
+
+namespace fh {
+
+namespace {
+
+struct Loop {
+  Engine* engine = nullptr;
+  RenderSystem* rs = nullptr;
+  std::function<void()> beforeFrame;
+  double previous = 0;
+  long long frames = 0;
+  int interval = 1;  // display refreshes per frame
+};
+Loop g_loop;
+
+void Stop(int code) {
+  emscripten_cancel_main_loop();
+  fh_web_loop_event(1, code);
+}
+
+void Frame() {
+  Loop& l = g_loop;
+  const double now = emscripten_get_now() / 1000.0;
+  float dt = static_cast<float>(now - l.previous);
+  l.previous = now;
+  if (l.frames == 0) dt = 1.0f / 60.0f;
+  if (dt > 0.1f) dt = 0.1f;  // a hidden tab or a stall is not a leap in game time
+  try {
+    if (l.beforeFrame) l.beforeFrame();
+    l.engine->RunFrame(dt);
+  } catch (const DataError& e) {
+    std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
+    Stop(2);
+    return;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fourheroes: internal error: %s\n", e.what());
+    Stop(3);
+    return;
+  }
+  ++l.frames;
+  l.rs->Present();
+  if (l.engine->quitRequested()) {
+    Stop(0);
+    return;
+  }
+  // A target frame rate below the display's: show each frame for several
+  // refreshes (the browser paces frames; it cannot be slept in).
+  const int fps = Application::targetFrameRate();
+  const int interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(60.0 / fps))) : 1;
+  if (interval != l.interval) {
+    l.interval = interval;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+  }
+}
+
+}  // namespace
+
+int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame) {
+  g_loop.engine = &engine;
+  g_loop.rs = &rs;
+  g_loop.beforeFrame = std::move(beforeFrame);
+  g_loop.previous = emscripten_get_now() / 1000.0;
+  fh_web_loop_event(0, 0);
+  emscripten_set_main_loop(Frame, 0, 1);
+  return 0;
+}
+
+}  // namespace fh
+
+// The page's window into the running game, for the browser test and for
+// bug reports: "dump" is the state dump, "ui" the laid-out widgets in
+// window pixels. The returned text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
+  static std::string out;
+  using fh::json;
+  json j;
+  const std::string w = what ? what : "";
+  if (!fh::g_loop.engine) {
+    j = nullptr;
+  } else if (w == "dump") {
+    j = fh::g_loop.engine->Dump();
+  } else if (w == "ui") {
+    const fh::Vec2 screen = fh::ScreenSize();
+    j["screen"] = {screen.x, screen.y};
+    j["widgets"] = json::array();
+    if (fh::UISystem* ui = fh::UISystem::Current()) {
+      for (const fh::UIElement& e : ui->Layout(screen)) {
+        if (!e.object) continue;
+        const char* kind = e.object->GetComponent<fh::Button>()     ? "button"
+                           : e.object->GetComponent<fh::Joystick>() ? "joystick"
+                           : e.object->GetComponent<fh::Slider>()   ? "slider"
+                                                                    : nullptr;
+        if (!kind) continue;
+        j["widgets"].push_back({{"name", e.object->name}, {"kind", kind},
+                                {"rect", {e.rect.x, e.rect.y, e.rect.w, e.rect.h}}});
+      }
+    }
+  } else {
+    j = nullptr;
+  }
+  out = j.dump();
+  return out.c_str();
+}
+#endif

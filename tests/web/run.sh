@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The browser test: builds the web version (scripts/web.sh) and drives it in
+# headless chromium with a phone's touch screen (tests/web/browser.test.js).
+# Needs chromium (scripts/setup.sh installs it with FH_WITH_WEB=1) and
+# installs its npm client, puppeteer-core, into build-web-deps/node.
+#   FH_WEB_MEASURE=1  also measures frames per second at wave 3
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export CHROMIUM="${CHROMIUM:-/usr/bin/chromium}"
+if [ ! -x "$CHROMIUM" ]; then
+  echo "web test: $CHROMIUM is not installed (FH_WITH_WEB=1 bash scripts/setup.sh installs it)" >&2
+  exit 1
+fi
+bash scripts/web.sh
+NODE_DIR="${FH_WEB_DEPS_DIR:-build-web-deps}/node"
+if [ ! -d "$NODE_DIR/node_modules/puppeteer-core" ]; then
+  mkdir -p "$NODE_DIR"
+  npm install --no-audit --no-fund --loglevel=error --prefix "$NODE_DIR" puppeteer-core@24
+fi
+export FH_WEB_SITE="${FH_WEB_BUILD_DIR:-build-web}/site"
+NODE_PATH="$PWD/$NODE_DIR/node_modules" node --test --test-reporter=spec tests/web/browser.test.js
