@@ -83,6 +83,12 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<SharedInfo> shared;
+  // Whether the class has its own hooks for persist reports and for leaving
+  // the camera's view: behaviours that keep Behaviour's empty ones are not
+  // called for each touching pair and tick, nor watched by the view test.
+  bool hearsTriggerPersist = true;
+  bool hearsCollisionPersist = true;
+  bool hearsLeftView = true;
 
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
@@ -164,11 +170,33 @@ class TypeBuilder {
   TypeInfo& ti_;
 };
 
+namespace registry_detail {
+// A class has its own hook when the hook's member pointer is not Behaviour's.
+// A hook that cannot be named here (private, overloaded) counts as its own.
+#define FH_OWN_HOOK(NAME, HOOK, TYPE)                                                                     \
+  template <class T, class = void>                                                                       \
+  struct NAME : std::true_type {};                                                                       \
+  template <class T>                                                                                     \
+  struct NAME<T, std::void_t<decltype(&T::HOOK)>>                                                        \
+      : std::bool_constant<!std::is_same_v<decltype(&T::HOOK), TYPE>> {};
+FH_OWN_HOOK(OwnTriggerPersist, OnTriggerPersist, void (Behaviour::*)(const Contact&))
+FH_OWN_HOOK(OwnCollisionPersist, OnCollisionPersist, void (Behaviour::*)(const Contact&))
+FH_OWN_HOOK(OwnLeftView, OnLeftView, void (Behaviour::*)())
+#undef FH_OWN_HOOK
+}  // namespace registry_detail
+
 template <class T>
 struct Registrar {
   explicit Registrar(const char* name) {
     TypeInfo& ti = Registry::Get().add(name, std::type_index(typeid(T)));
     if constexpr (!std::is_abstract_v<T>) ti.create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      ti.hearsTriggerPersist = registry_detail::OwnTriggerPersist<T>::value;
+      ti.hearsCollisionPersist = registry_detail::OwnCollisionPersist<T>::value;
+      ti.hearsLeftView = registry_detail::OwnLeftView<T>::value;
+    } else {
+      ti.hearsTriggerPersist = ti.hearsCollisionPersist = ti.hearsLeftView = false;
+    }
     TypeBuilder<T> b(ti);
     T::Describe(b);
   }

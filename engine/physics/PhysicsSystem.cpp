@@ -47,6 +47,9 @@ struct ColliderRec {
   std::vector<b2Fixture*> fixtures;
   ShapeKey key;
   std::vector<Behaviour*> behaviours;  // on its object
+  // Whether one of them has its own persist hook (collision, trigger): a
+  // side whose behaviours ignore persists is not called per pair and tick.
+  bool hearsPersist[2] = {false, false};
   size_t componentCount = 0;           // of its object when behaviours was taken
   bool navObstacle = false;            // the flag as last seen
 };
@@ -298,8 +301,13 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     if (comps.size() == rec.componentCount) return;
     rec.componentCount = comps.size();
     rec.behaviours.clear();
-    for (auto& c : comps)
-      if (c->isBehaviour()) rec.behaviours.push_back(static_cast<Behaviour*>(c.get()));
+    rec.hearsPersist[0] = rec.hearsPersist[1] = false;
+    for (auto& c : comps) {
+      if (!c->isBehaviour()) continue;
+      rec.behaviours.push_back(static_cast<Behaviour*>(c.get()));
+      rec.hearsPersist[0] = rec.hearsPersist[0] || c->type().hearsCollisionPersist;
+      rec.hearsPersist[1] = rec.hearsPersist[1] || c->type().hearsTriggerPersist;
+    }
   }
 
   static void Call(Behaviour& b, Ev ev, bool trigger, const Contact& ct) {
@@ -390,9 +398,13 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     }
   }
 
+  // Begins and ends go to every side with behaviours (they keep the pair's
+  // told flags); persists only to sides with a persist hook of the kind.
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
-    uint8_t sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
+    uint8_t sides;
+    if (ev == Ev::Persist) sides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
+    else sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
     if (sides) events.push_back(Event{ev, p.trigger, sides, i});
   }
 

@@ -67,6 +67,31 @@ class Pusher : public Behaviour {
 };
 FH_REGISTER(Pusher)
 
+// Hears persist reports only, through a class in between.
+class PersistCounter : public Behaviour {
+ public:
+  int triggers = 0, collisions = 0;
+  void OnTriggerPersist(const Contact&) override { ++triggers; }
+  void OnCollisionPersist(const Contact&) override { ++collisions; }
+  static void Describe(TypeBuilder<PersistCounter>&) {}
+};
+FH_REGISTER(PersistCounter)
+class DerivedPersistCounter : public PersistCounter {
+ public:
+  static void Describe(TypeBuilder<DerivedPersistCounter>&) {}
+};
+FH_REGISTER(DerivedPersistCounter)
+
+// Hears begins and ends only.
+class EdgeCounter : public Behaviour {
+ public:
+  int begins = 0, ends = 0;
+  void OnTriggerBegin(const Contact&) override { ++begins; }
+  void OnTriggerEnd(const Contact&) override { ++ends; }
+  static void Describe(TypeBuilder<EdgeCounter>&) {}
+};
+FH_REGISTER(EdgeCounter)
+
 namespace {
 
 constexpr float kTick = 0.02f;  // one frame of this length is one physics tick
@@ -139,6 +164,40 @@ TEST(PhysicsContacts, BeginOncePersistEachTickEndOnce) {
     if (!trigger) {
       EXPECT_LT(ball->transform().position().x, -0.9f) << "the wall held the ball";
     }
+  }
+}
+
+// Persists are skipped for objects whose behaviours have no persist hook;
+// a listener among other behaviours, or one that inherits its hook, still
+// hears every one, and begins and ends reach behaviours without one.
+TEST(PhysicsContacts, PersistsReachEveryListenerAndOnlyListeners) {
+  const Registry& r = Registry::Get();
+  EXPECT_FALSE(r.of<Pusher>().hearsTriggerPersist);
+  EXPECT_FALSE(r.of<EdgeCounter>().hearsTriggerPersist);
+  EXPECT_TRUE(r.of<DerivedPersistCounter>().hearsTriggerPersist);
+  EXPECT_TRUE(r.of<DerivedPersistCounter>().hearsCollisionPersist);
+  EXPECT_FALSE(r.of<CircleCollider2D>().hearsTriggerPersist);
+  for (bool trigger : {true, false}) {
+    SCOPED_TRACE(trigger ? "trigger" : "collision");
+    Engine e(test::HeadlessOptions());
+    GameObject* ball = Body("ball", {-3, 0}, BodyType::Dynamic);
+    Shape<CircleCollider2D>(ball)->radius = 0.5f;
+    auto* push = ball->AddComponent<Pusher>();  // first, and deaf to contacts
+    push->velocity = {5, 0};
+    auto* counter = ball->AddComponent<DerivedPersistCounter>();
+    GameObject* box = Scene::Create("box");
+    Shape<BoxCollider2D>(box, trigger);
+    auto* edges = box->AddComponent<EdgeCounter>();
+    ContactLog* boxLog = Log(box);
+    test::Frames(e, 40, kTick);
+    push->velocity = {-5, 0};
+    test::Frames(e, 60, kTick);
+    int want = boxLog->Count(trigger ? "tp" : "cp");
+    EXPECT_GT(want, 0);
+    EXPECT_EQ(trigger ? counter->triggers : counter->collisions, want);
+    EXPECT_EQ(trigger ? counter->collisions : counter->triggers, 0);
+    EXPECT_EQ(edges->begins, trigger ? 1 : 0);
+    EXPECT_EQ(edges->ends, trigger ? 1 : 0);
   }
 }
 
@@ -527,30 +586,40 @@ TEST(PhysicsLayers, BrokenMatricesAreErrorsNamingTheLayer) {
   EXPECT_FALSE(ok.Meet(0, 1));
 }
 
-// The templates put pickups, enemies and the heroes' bodies on their layers.
-TEST(PhysicsLayers, TemplatesPutCollidersOnTheirLayers) {
+// Pickups lie on their own layer, which the heroes' bodies meet and no
+// collider of an enemy or an enemy's shot does.
+TEST(PhysicsLayers, TemplatesKeepPickupsAwayFromEnemies) {
   Engine e(test::HeadlessOptions());
   const PhysicsLayers& layers = PhysicsLayers::Current();
+  const int pickup = layers.Find("Pickup");
+  ASSERT_GE(pickup, 0);
+  enum class Want { Pickup, Hero, NoPickups };
   struct Case {
     const char* tmpl;
-    const char* layer;  // of the root object's colliders
+    Want want;  // of every collider in the copy
   };
   const Case cases[] = {
-      {"templates/pickups/orb", "Pickup"},          {"templates/pickups/coin", "Pickup"},
-      {"templates/pickups/chest", "Pickup"},        {"templates/enemies/enemy_melee", "Enemy"},
-      {"templates/enemies/enemy_ranged", "Enemy"},  {"templates/enemies/enemy_bullet", "EnemyAttack"},
-      {"templates/heroes/hero_warrior", "Hero"},    {"templates/heroes/hero_cyborg", "Hero"},
-      {"templates/heroes/hero_spearman", "Hero"},   {"templates/heroes/hero_enchanter", "Hero"},
+      {"templates/pickups/orb", Want::Pickup},          {"templates/pickups/coin", Want::Pickup},
+      {"templates/pickups/chest", Want::Pickup},        {"templates/enemies/enemy_melee", Want::NoPickups},
+      {"templates/enemies/enemy_ranged", Want::NoPickups}, {"templates/enemies/enemy_bullet", Want::NoPickups},
+      {"templates/heroes/hero_warrior", Want::Hero},    {"templates/heroes/hero_cyborg", Want::Hero},
+      {"templates/heroes/hero_spearman", Want::Hero},   {"templates/heroes/hero_enchanter", Want::Hero},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tmpl);
     BuiltTree tree = e.assets().BuildTemplate(c.tmpl);
     ASSERT_FALSE(tree.roots.empty());
     int n = 0;
-    for (auto& comp : tree.roots[0]->components())
-      if (auto* col = dynamic_cast<Collider2D*>(comp.get())) {
-        EXPECT_EQ(layers.name(col->layer), c.layer);
+    for (GameObject* o : tree.order)
+      for (auto& comp : o->components()) {
+        auto* col = dynamic_cast<Collider2D*>(comp.get());
+        if (!col) continue;
         ++n;
+        SCOPED_TRACE(o->name);
+        if (c.want == Want::Pickup) EXPECT_EQ(col->layer, pickup);
+        if (c.want == Want::NoPickups) EXPECT_FALSE(layers.Meet(col->layer, pickup)) << layers.name(col->layer);
+        // The hero's own body picks things up.
+        if (c.want == Want::Hero && o == tree.roots[0]) EXPECT_TRUE(layers.Meet(col->layer, pickup));
       }
     EXPECT_GT(n, 0);
   }
