@@ -337,14 +337,34 @@ GameObject* Animator::Target(const std::string& path) {
 
 void Animator::ApplyPose(const AnimClip& clip, double t) {
   for (auto& track : clip.tracks) {
-    GameObject* obj = Target(track.target);
+    GameObject* obj = track.target.empty() ? &gameObject() : Target(track.target);
     if (!obj || obj->removed()) continue;
     Transform& tr = obj->transform();
     switch (track.property) {
       case AnimProperty::Sprite: {
         const std::string& sprite = track.sprites[StepIndex(track.times, t)];
-        if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->sprite = sprite;
-        else if (auto* img = obj->GetComponent<Image>()) img->sprite = sprite;
+        SpriteRenderer* sr;
+        Image* img;
+        if (obj == &gameObject()) {
+          // The own object's picture, looked up again only when it gains
+          // components (they are never taken away).
+          if (ownLookedAt_ != obj->components().size()) {
+            ownLookedAt_ = obj->components().size();
+            ownSprite_ = obj->GetComponent<SpriteRenderer>();
+            ownImage_ = ownSprite_ ? nullptr : obj->GetComponent<Image>();
+          }
+          sr = ownSprite_;
+          img = ownImage_;
+        } else {
+          sr = obj->GetComponent<SpriteRenderer>();
+          img = sr ? nullptr : obj->GetComponent<Image>();
+        }
+        // Written only when it changes: the renderer looks a name up once.
+        if (sr) {
+          if (sr->sprite != sprite) sr->sprite = sprite;
+        } else if (img && img->sprite != sprite) {
+          img->sprite = sprite;
+        }
         break;
       }
       case AnimProperty::Position: {

@@ -100,6 +100,10 @@ class Animator : public Component {
   bool started_ = false;
   std::vector<std::string> warnedOps_;
   bool registered_ = false;
+  // The picture on the animator's own object, as of ownLookedAt_ components.
+  size_t ownLookedAt_ = static_cast<size_t>(-1);
+  class SpriteRenderer* ownSprite_ = nullptr;
+  class Image* ownImage_ = nullptr;
 };
 
 // Runs every animator after the frame ticks, and caches parsed assets.

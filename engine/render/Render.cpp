@@ -18,8 +18,13 @@ void SpriteName::Load(std::string& v, const json& j, LoadContext& ctx) {
 }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
-  t.custom("sprite", [](SpriteRenderer& s, const json& j, LoadContext& ctx) { SpriteName::Load(s.sprite, j, ctx); },
-           [](const SpriteRenderer& s) { return json(s.sprite); })
+  t.custom(
+       "sprite",
+       [](SpriteRenderer& s, const json& j, LoadContext& ctx) {
+         SpriteName::Load(s.sprite, j, ctx);
+         s.atlasSprite();
+       },
+       [](const SpriteRenderer& s) { return json(s.sprite); })
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY)
       .field("color", &SpriteRenderer::color)
@@ -27,10 +32,21 @@ void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
       .field("enabled", &SpriteRenderer::enabled);
 }
 
+const AtlasSprite* SpriteRenderer::atlasSprite() const {
+  const RenderSystem* rs = RenderSystem::Current();
+  const Atlas* atlas = rs ? &rs->atlas() : nullptr;
+  if (atlas != resolvedIn_ || sprite != resolvedName_) {
+    resolvedIn_ = atlas;
+    resolvedName_ = sprite;
+    resolved_ = atlas && !sprite.empty() ? atlas->find(sprite) : nullptr;
+  }
+  return resolved_;
+}
+
 bool SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   if (sprite.empty()) return false;
   const RenderSystem* rs = RenderSystem::Current();
-  const AtlasSprite* a = rs ? rs->atlas().find(sprite) : nullptr;
+  const AtlasSprite* a = atlasSprite();
   const float ppu = rs ? rs->atlas().pixelsPerUnit() : 32;
   const float w = a ? a->w / ppu : 1, h = a ? a->h / ppu : 1;
   float px = a ? a->pivotX : 0.5f, py = a ? a->pivotY : 0.5f;

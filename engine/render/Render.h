@@ -12,6 +12,9 @@
 
 namespace fh {
 
+class Atlas;
+struct AtlasSprite;
+
 class SpriteRenderer : public Component {
  public:
   std::string sprite;        // name in the atlas (assets/sprites/atlas.json); empty: nothing drawn
@@ -25,6 +28,9 @@ class SpriteRenderer : public Component {
   // World-space bounds of the picture (the camera's view test uses them).
   // False when there is nothing to draw (no sprite name).
   bool WorldBounds(Vec2& min, Vec2& max) const;
+  // The atlas entry of `sprite` (null when the atlas has none), looked up
+  // when the sprite loads and again only when the name changes.
+  const AtlasSprite* atlasSprite() const;
 
   void OnAttach() override;
   void OnDetach() override;
@@ -32,6 +38,13 @@ class SpriteRenderer : public Component {
  private:
   friend class RenderSystem;
   bool inView_ = false;      // was inside the camera's view at the last check
+  // Whether a behaviour on the object hears OnLeftView, as of componentCount_.
+  bool watched_ = false;
+  size_t componentCount_ = 0;
+  // The entry found for resolvedName_ in resolvedIn_.
+  mutable std::string resolvedName_;
+  mutable const AtlasSprite* resolved_ = nullptr;
+  mutable const Atlas* resolvedIn_ = nullptr;
 };
 
 // Orthographic camera following its object's transform. The first camera

@@ -99,7 +99,10 @@ bool Overlaps(Vec2 amin, Vec2 amax, Vec2 bmin, Vec2 bmax) {
 
 // A sprite whose bounds went from overlapping the camera's view to lying
 // wholly outside it tells the behaviours on its object. Inactive objects
-// and disabled sprites count as outside without an event.
+// and disabled sprites count as outside without an event. Only sprites on
+// objects with a behaviour that hears the event are watched (looked at
+// again when the object gains components): a pile of pickups and the
+// floor cost nothing here.
 void RenderSystem::AfterLateTicks() {
   Compact();
   Camera* cam = activeCamera();
@@ -111,6 +114,12 @@ void RenderSystem::AfterLateTicks() {
     SpriteRenderer* s = sprites_[i];
     if (!s) continue;
     GameObject& obj = s->gameObject();
+    if (obj.components().size() != s->componentCount_) {
+      s->componentCount_ = obj.components().size();
+      s->watched_ = false;
+      for (auto& c : obj.components()) s->watched_ = s->watched_ || (c->isBehaviour() && c->type().hearsLeftView);
+    }
+    if (!s->watched_) continue;
     Vec2 bmin, bmax;
     if (obj.removed() || !obj.activeInHierarchy() || !s->enabled || !s->WorldBounds(bmin, bmax)) {
       s->inView_ = false;
@@ -167,7 +176,7 @@ void RenderSystem::Draw() {
 
     const float ppu = atlas_.pixelsPerUnit();
     for (SpriteRenderer* s : DrawList(screen.x / screen.y)) {
-      const AtlasSprite* a = atlas_.find(s->sprite);
+      const AtlasSprite* a = s->atlasSprite();
       const Transform& tr = s->transform();
       const Vec3 p = tr.position();
       const Vec3 sc = tr.lossyScale();
