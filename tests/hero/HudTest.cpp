@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/ui/UI.h"
 #include "hero/PlayerScript.h"
 #include "tests/core/TestSupport.h"
@@ -182,6 +183,60 @@ TEST(Hud, DisplayFollowsTheExperienceWhileTheGameIsFrozen) {
   for (int i = 0; i < 7; ++i) PlayerScript::instance->XpPlus();
   r.Frames(1);
   EXPECT_FLOAT_EQ(Widget<Slider>("Level Slider")->value, 7);
+}
+
+}  // namespace
+}  // namespace fh
+
+namespace fh {
+namespace {
+
+// A player's tap at a screen position (1280x720, y down), released on the
+// next frame, as the scenario step "tap" gives it.
+void TapAt(Engine& e, Vec2 at) {
+  Input::State& in = Input::state();
+  in.pointer = at;
+  in.pressed = in.held = true;
+  e.RunFrame(kDt);
+  in.held = false;
+  in.released = true;
+  e.RunFrame(kDt);
+}
+
+// The abilities fired by a double tap in the real game scene: anywhere on
+// the screen counts, the joystick's zone too; taps while charging are not
+// remembered; the second tap must come within 0.2 s of the first.
+TEST(Hud, DoubleTapOnTheScreenFiresTheChargedAbility) {
+  struct Case { int index; const char* levelKey; };
+  for (const Case c : {Case{3, "enchanterLevel"}, Case{2, "spearmanLevel22"}}) {
+    GameRun r(c.index);
+    r.engine.store().SetInt(c.levelKey, 10);  // a 9 s charge
+    r.engine.LoadSceneNow("boss");
+    r.Frames(2);
+    PlayerScript& p = *PlayerScript::instance;
+    float& count = c.index == 3 ? p.enchanterDiscTimerCount : p.spearmanTimerCount;
+    auto fired = [&] {
+      return c.index == 3 ? AnyNamed("Disc")->activeInHierarchy() : p.anim->triggerCount("spin") > 0;
+    };
+    r.Seconds(8.9f);
+    TapAt(r.engine, {1000, 200});  // a tap just before the charge is complete ...
+    ASSERT_LT(count, 9.0f);
+    r.Frames(6);
+    TapAt(r.engine, {1000, 200});  // ... and one 0.13 s later, once charged: no double tap
+    ASSERT_GE(count, 9.0f);
+    EXPECT_FALSE(fired());
+    r.Seconds(0.3f);
+    TapAt(r.engine, {200, 560});   // 0.33 s later, on the joystick: arms again
+    EXPECT_FALSE(fired());
+    r.Frames(4);
+    TapAt(r.engine, {640, 360});   // 0.1 s later: fires
+    EXPECT_TRUE(fired()) << c.index;
+    EXPECT_LT(count, 0.1f) << "the charge starts again";
+    if (c.index == 3) {
+      r.Seconds(4.1f);
+      EXPECT_FALSE(fired()) << "the disc goes after 4 s";
+    }
+  }
 }
 
 }  // namespace
