@@ -1,5 +1,6 @@
 #include "enemies/BossScript.h"
 
+#include "hero/Feel.h"
 #include "hero/PlayerScript.h"
 #include "weapons/CyborgBullet.h"
 #include "weapons/Spear.h"
@@ -8,6 +9,9 @@
 #include "weapons/explosion.h"
 
 namespace fh {
+
+// Damage numbers float from the boss's chest, above an ordinary enemy's.
+constexpr float kDamageNumberHeight = 0.8f;
 
 Ref<BossScript> BossScript::instance;
 
@@ -179,6 +183,7 @@ void BossScript::HitBy(GameObject& other) {
   }
   health -= weapon->enemyDamage;
   if (anim) anim->SetTrigger("hit");
+  DamageNumbers::Show(gameObject(), weapon->enemyDamage, kDamageNumberHeight);
 }
 
 void BossScript::OnTriggerBegin(const Contact& c) {

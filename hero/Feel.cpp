@@ -34,10 +34,10 @@ Ref<DamageNumbers> DamageNumbers::instance;
 
 void DamageNumbers::OnCreate() { instance = this; }
 
-void DamageNumbers::Show(const GameObject& at, float amount) {
+void DamageNumbers::Show(const GameObject& at, float amount, float extraY) {
   if (!instance || amount <= 0 || !std::isfinite(amount)) return;
   Vec3 p = at.transform().position();
-  instance->Spawn(Vec2(p.x, p.y + instance->offsetY), amount);
+  instance->Spawn(Vec2(p.x, p.y + instance->offsetY + extraY), amount);
 }
 
 std::string DamageNumbers::Label(float amount) {

@@ -38,9 +38,10 @@ class DamageNumbers : public Behaviour {
   Color color{1, 0.95f, 0.55f, 1};
   int maxShown = 24;        // the oldest goes first beyond this
 
-  // A number for `amount` at the world position of `at`; nothing without
-  // a DamageNumbers in the scene, or for an amount of 0 or less.
-  static void Show(const GameObject& at, float amount);
+  // A number for `amount` at the world position of `at` (raised by
+  // offsetY plus `extraY`); nothing without a DamageNumbers in the scene,
+  // or for an amount of 0 or less.
+  static void Show(const GameObject& at, float amount, float extraY = 0);
 
   void OnCreate() override;
   void OnTick() override;

@@ -241,3 +241,36 @@ TEST(Hud, DoubleTapOnTheScreenFiresTheChargedAbility) {
 
 }  // namespace
 }  // namespace fh
+
+namespace fh {
+namespace {
+
+// The menu's hero cards: speed and maximum health of each hero's stored
+// level, in the chosen language.
+TEST(Hud, MenuCardsShowSpeedAndHealthInBothLanguages) {
+  struct Case { const char* lang; const char* speed; const char* health; const char* warriorHealth; };
+  const Case cases[] = {{"en", "Speed : 2.15", "Health : 110", "Health : 160"},
+                        {"tr", "h\u0131z : 2.15", "can : 110", "can : 160"}};
+  for (const Case& c : cases) {
+    Engine e(test::HeadlessOptions());
+    e.store().SetString("GameLanguage", c.lang);
+    e.store().SetInt("spearmanLevel22", 5);
+    e.store().SetInt("warriorLevel", 5);
+    e.LoadSceneNow("Menu");
+    test::Frames(e, 3, kDt);
+    int speeds = 0, healths = 0, warriorHealths = 0;
+    for (GameObject* o : Scene::Objects()) {
+      Text* t = o->GetComponent<Text>();
+      if (!t) continue;
+      speeds += t->text == c.speed;
+      healths += t->text == c.health;
+      warriorHealths += t->text == c.warriorHealth;
+    }
+    EXPECT_EQ(speeds, 2 * 2) << c.lang << ": the Spearman's and the Warrior's line in both choice panels";
+    EXPECT_EQ(healths, 2) << c.lang;
+    EXPECT_EQ(warriorHealths, 2) << c.lang;
+  }
+}
+
+}  // namespace
+}  // namespace fh
