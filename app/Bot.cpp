@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -299,7 +300,10 @@ void Bot::Track(Engine& engine, const World& w) {
   const bool dead = PlayerScript::death;
   if (dead && !wasDead_) {
     ++deaths_;
-    if (firstDeath_ < 0) firstDeath_ = now;
+    if (firstDeath_ < 0) {
+      firstDeath_ = now;
+      firstDeathWave_ = wave_;
+    }
   }
   wasDead_ = dead;
   if (CanvasShown("FinishPanel")) bossBeaten_ = true;
@@ -310,6 +314,7 @@ json Bot::Report() const {
   for (const WaveTime& wt : waves_)
     waves.push_back({{"wave", wt.wave}, {"start", wt.start}, {"end", wt.end < 0 ? json(nullptr) : json(wt.end)}});
   return {{"wave", wave_},
+          {"waveAtFirstDeath", firstDeathWave_ < 0 ? json(nullptr) : json(firstDeathWave_)},
           {"timeAlive", firstDeath_ < 0 ? time_ : firstDeath_},
           {"time", time_},
           {"kills", kills_},
@@ -334,6 +339,19 @@ void Bot::Tap(float x, float y) {
 // The death and finish screens: revive by advert while revives are left,
 // then do what `then` says. Returns true while a screen is up.
 bool Bot::HandleScreens(Engine& engine) {
+  // An advert on screen: watch a rewarded one to its end, close the others
+  // as soon as they let you.
+  if (AdService* ads = AdService::Current(); ads && ads->cardUp()) {
+    if (adSince_ < 0) adSince_ = Time::unscaledTime();
+    const bool rewarded = ads->card().kind == Advert::Kind::Rewarded;
+    const float wait = rewarded ? AdService::kRewardedSeconds + 0.2f : AdService::kInterstitialSeconds + 0.2f;
+    if (Time::unscaledTime() - adSince_ >= wait) {
+      ads->CloseCard(rewarded);
+      adSince_ = -1;
+    }
+    return true;
+  }
+  adSince_ = -1;
   const bool dead = PlayerScript::death || CanvasShown("Death Canvas");
   const bool finish = CanvasShown("FinishPanel");
   if (!dead && !finish) {

@@ -84,15 +84,15 @@ class Bot {
   bool tapHeld_ = false;
   int revivesUsed_ = 0;
   int screenWait_ = 0;   // frames to wait before pressing the next button
+  double adSince_ = -1;  // unscaled time the advert on screen came up
   bool finished_ = false;
-  std::string scene_;
-  GameObject* hero_ = nullptr;
   uint64_t heroId_ = 0;
   std::vector<std::vector<Vec2>> obstacleCache_;
 
   // Report.
   float wave_ = 0;
   double firstDeath_ = -1;
+  float firstDeathWave_ = -1;
   double time_ = 0;
   int kills_ = 0;
   int coins_ = 0;

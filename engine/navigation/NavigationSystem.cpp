@@ -41,6 +41,7 @@ constexpr int kMaxCorners = 4;  // beyond them the remaining distance is a strai
 constexpr unsigned kSmoothEvery = 4;  // ticks between two shortcuts of an agent's corridor
 constexpr int kMaxPath = nav_detail::kMaxCorridor;
 constexpr float kCornerSkip = 1.0f / 32;  // a corner this close is passed
+constexpr float kReturnTime = 0.25f;  // seconds in which a body pushed off the mesh heads back onto it
 
 NavigationSystem* Sys() {
   if (!Engine::HasCurrent()) return nullptr;
@@ -346,6 +347,18 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
       if (a.acceleration > 0) v = std::min(v, std::sqrt(2 * a.acceleration * left));  // brake in time
       if (v * step > left) v = left / step;
       desired = dir * (v / len);
+    }
+  }
+  // A body pushed off the mesh (into an obstacle's or the edge's margin by
+  // the crowd) heads back onto it while it walks on: pressed against a
+  // corner, it slides round the corner instead of pushing into it.
+  if (rb && a.speed > 0 && !a.isStopped && left > 1e-4f) {
+    Vec2 back(cp[0] - pos[0], cp[2] - pos[2]);
+    const float off = back.length();
+    if (off > 1e-3f) {
+      desired = desired + back * (std::min(a.speed, off / kReturnTime) / off);
+      const float l = desired.length();
+      if (l > a.speed) desired = desired * (a.speed / l);
     }
   }
   Vec2 cur = rb ? rb->velocity() : s.vel;

@@ -1,0 +1,67 @@
+// The autopilot in the real game scenes, in-process.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Bot.h"
+#include "enemies/EnemiesManager.h"
+#include "engine/core/Engine.h"
+#include "hero/PlayerScript.h"
+#include "tests/core/TestSupport.h"
+
+namespace fh {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct BotRun {
+  json report, objects;
+};
+
+// Plays `seconds` of the scene with hero `hero` and the given seed, or until
+// `until` holds.
+template <class Until>
+BotRun Play(const std::string& scene, int hero, unsigned seed, float seconds, Until until) {
+  EngineOptions o = test::HeadlessOptions();
+  o.seed = seed;
+  Engine e(o);
+  e.store().SetInt("characterInt", hero);
+  e.LoadSceneNow(scene);
+  Bot bot({true, "stop"});
+  for (int f = 0; f < static_cast<int>(seconds / kDt) && !bot.finished() && !until(); ++f) {
+    bot.BeforeFrame(e);
+    e.RunFrame(kDt);
+  }
+  bot.BeforeFrame(e);  // it reads the last frame's outcome
+  BotRun r{bot.Report(), json::array()};
+  const json dump = e.Dump();
+  for (const json& obj : dump["objects"])
+    r.objects.push_back({obj["name"], obj["position"]});
+  return r;
+}
+
+BotRun Play(const std::string& scene, int hero, unsigned seed, float seconds) {
+  return Play(scene, hero, seed, seconds, [] { return false; });
+}
+
+TEST(Bot, PlaysTheSameRunTwiceForASeed) {
+  BotRun a = Play("boss", 3, 5, 25), b = Play("boss", 3, 5, 25);
+  EXPECT_EQ(a.report, b.report);
+  EXPECT_EQ(a.objects, b.objects) << "every object in the same place";
+  EXPECT_GT(a.report["kills"].get<int>(), 5) << "and it did play";
+  BotRun c = Play("boss", 3, 6, 25);
+  EXPECT_NE(a.objects, c.objects) << "another seed, another run";
+}
+
+// Seed 2 once left an enemy pressed against a pillar, holding wave 1 open;
+// the Warrior is the hero that has to fight closest.
+TEST(Bot, TheWarriorClearsWaveOneOfTheStuckSeed) {
+  BotRun r = Play("boss", 1, 2, 140, [] { return EnemiesManager::publicWaveFloat >= 2; });
+  EXPECT_EQ(r.report["deaths"], 0);
+  ASSERT_GE(r.report["waves"].size(), 2u) << r.report.dump();
+  const double end = r.report["waves"][0]["end"].get<double>();
+  EXPECT_LT(end, 80 + 60) << "wave 1 ended within a minute of its spawning";
+}
+
+}  // namespace
+}  // namespace fh
