@@ -2,6 +2,7 @@
 //
 //   build/bench_game                 every hero in the "boss" scene at wave 5, then endless
 //   build/bench_game boss            the boss-scene lines only
+//   build/bench_game boss Warrior    one hero's line
 //   build/bench_game endless         the endless lines only
 //
 // boss: a level-10 hero of each kind in the "boss" scene, moved on to wave 5
@@ -161,18 +162,21 @@ void Endless() {
 
 int main(int argc, char** argv) {
   bool boss = true, endless = true;
+  std::string only;  // one hero's name, or all
   if (argc > 1) {
     std::string a = argv[1];
     if (a == "boss") endless = false;
     else if (a == "endless") boss = false;
     else {
-      std::fprintf(stderr, "usage: %s [boss|endless]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [boss [HERO]|endless]\n", argv[0]);
       return 2;
     }
+    if (argc > 2) only = argv[2];
   }
   try {
     if (boss)
-      for (const fh::Hero& h : fh::kHeroes) fh::Boss(h);
+      for (const fh::Hero& h : fh::kHeroes)
+        if (only.empty() || only == h.name) fh::Boss(h);
     if (endless) fh::Endless();
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "bench_game: %s\n", ex.what());
