@@ -10,10 +10,12 @@
 #   FH_WEB_BUILD_DIR  game build folder (default build-web)
 #   FH_WEB_DEPS_DIR   library cache (default build-web-deps)
 set -euo pipefail
+# The whole script is read before it runs (editing it during a build is safe).
+main() {
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-OUT="$ROOT/${FH_WEB_BUILD_DIR:-build-web}"
-DEPS="$ROOT/${FH_WEB_DEPS_DIR:-build-web-deps}"
+OUT=$(realpath -m "${FH_WEB_BUILD_DIR:-build-web}")
+DEPS=$(realpath -m "${FH_WEB_DEPS_DIR:-build-web-deps}")
 PREFIX="$DEPS/prefix"
 JOBS=$(nproc)
 SUDO=""
@@ -108,14 +110,35 @@ srcdir() { find "$DEPS/src/$1" -mindepth 1 -maxdepth 1 -type d | head -1; }
 mkdir -p "$PREFIX" "$DEPS/stamp"
 CM_COMMON=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX"
   -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+# Configure checks are slow under emcc (a compile and a link each, run one
+# by one). Their results for a given emscripten and source package version
+# are kept in web/checks/ and handed to CMake, which then skips them; a
+# missing file is written after the first configure (commit it).
+CHECKS="$ROOT/web/checks"
+EMVER=$(emcc -dumpversion 2>/dev/null || echo unknown)
+checks_file() {  # $1: source package
+  local v
+  v=$(head -1 "$(srcdir "$1")/debian/changelog" | sed 's/.*(\(.*\)).*/\1/')
+  echo "$CHECKS/$1-$v-emcc$EMVER.cmake"
+}
+save_checks() {  # $1: build folder, $2: file
+  mkdir -p "$(dirname "$2")"
+  { echo "# Configure check results (scripts/web.sh), for this package version and emscripten."
+    grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_[A-Z_]+|STDC_HEADERS|SIZEOF_[A-Z_]+|[A-Z0-9_]*_COMPILES?|COMPILER_SUPPORTS_[A-Z0-9_]+):INTERNAL=' "$1/CMakeCache.txt" |
+      sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } > "$2.tmp" && mv "$2.tmp" "$2"
+}
 build_cmake() {  # $1: source package, rest: cmake options
   local pkg=$1; shift
   [ -f "$DEPS/stamp/$pkg" ] && return 0
   fetch_source "$pkg"
   log "building $pkg"
-  local b="$DEPS/build/$pkg"
+  local b="$DEPS/build/$pkg" preset preload=()
+  preset=$(checks_file "$pkg")
+  [ -f "$preset" ] && preload=(-C "$preset")
   rm -rf "$b"
-  emcmake cmake -S "$(srcdir "$pkg")" -B "$b" "${CM_COMMON[@]}" "$@" > "$DEPS/build-$pkg.log" 2>&1 &&
+  emcmake cmake "${preload[@]}" -S "$(srcdir "$pkg")" -B "$b" "${CM_COMMON[@]}" "$@" > "$DEPS/build-$pkg.log" 2>&1 &&
+    { [ -f "$preset" ] || save_checks "$b" "$preset"; } &&
     cmake --build "$b" -j"$JOBS" >> "$DEPS/build-$pkg.log" 2>&1 &&
     cmake --install "$b" >> "$DEPS/build-$pkg.log" 2>&1 ||
     { tail -30 "$DEPS/build-$pkg.log"; log "$pkg failed, see $DEPS/build-$pkg.log"; exit 1; }
@@ -190,3 +213,5 @@ mkdir -p "$SITE"
 cp "$OUT/fourheroes.html" "$SITE/index.html"
 for f in fourheroes.js fourheroes.wasm fourheroes.data; do cp "$OUT/$f" "$SITE/$f"; done
 log "built $SITE ($(du -sh "$SITE" | cut -f1)); serve it with: python3 -m http.server -d $SITE 8000"
+}
+main "$@"

@@ -28,6 +28,10 @@ struct Loop {
   double previous = 0;
   long long frames = 0;
   int interval = 1;  // display refreshes per frame
+  // Milliseconds spent per frame in the game's update and in drawing, over
+  // the last kWindow frames (for "stats").
+  static constexpr int kWindow = 120;
+  double updateMs[kWindow] = {}, drawMs[kWindow] = {};
 };
 Loop g_loop;
 
@@ -43,6 +47,7 @@ void Frame() {
   l.previous = now;
   if (l.frames == 0) dt = 1.0f / 60.0f;
   if (dt > 0.1f) dt = 0.1f;  // a hidden tab or a stall is not a leap in game time
+  const double t0 = emscripten_get_now();
   try {
     if (l.beforeFrame) l.beforeFrame();
     l.engine->RunFrame(dt);
@@ -55,8 +60,12 @@ void Frame() {
     Stop(3);
     return;
   }
-  ++l.frames;
+  const double t1 = emscripten_get_now();
   l.rs->Present();
+  const int slot = static_cast<int>(l.frames % Loop::kWindow);
+  l.updateMs[slot] = t1 - t0;
+  l.drawMs[slot] = emscripten_get_now() - t1;
+  ++l.frames;
   if (l.engine->quitRequested()) {
     Stop(0);
     return;
@@ -87,7 +96,9 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "ui" the laid-out widgets in
-// window pixels. The returned text lives until the next call.
+// window pixels, "stats" the frame count and the mean milliseconds per
+// frame of the game's update (which draws into SDL's queue) and of
+// presenting it. The returned text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   static std::string out;
   using fh::json;
@@ -113,6 +124,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
                                 {"rect", {e.rect.x, e.rect.y, e.rect.w, e.rect.h}}});
       }
     }
+  } else if (w == "stats") {
+    const fh::Loop& l = fh::g_loop;
+    const int n = static_cast<int>(std::min<long long>(l.frames, fh::Loop::kWindow));
+    double u = 0, d = 0;
+    for (int i = 0; i < n; ++i) u += l.updateMs[i], d += l.drawMs[i];
+    j = {{"frames", l.frames}, {"updateMs", n ? u / n : 0}, {"presentMs", n ? d / n : 0}};
   } else {
     j = nullptr;
   }

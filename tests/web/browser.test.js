@@ -255,6 +255,8 @@ test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }
   const f0 = await page.evaluate(() => Module.fhFrames);
   await sleep(5000);
   const f1 = await page.evaluate(() => Module.fhFrames);
-  console.log(`web: wave ${wave}: ${((f1 - f0) / 5).toFixed(1)} frames per second`);
+  const stats = await query(page, 'stats');
+  console.log(`web: wave ${wave}: ${((f1 - f0) / 5).toFixed(1)} frames per second; per frame ` +
+    `${stats.updateMs.toFixed(1)} ms update, ${stats.presentMs.toFixed(1)} ms present`);
   await shot(page, 'wave3');
 });

@@ -12,10 +12,10 @@ if [ ! -x "$CHROMIUM" ]; then
   exit 1
 fi
 bash scripts/web.sh
-NODE_DIR="${FH_WEB_DEPS_DIR:-build-web-deps}/node"
+NODE_DIR=$(realpath -m "${FH_WEB_DEPS_DIR:-build-web-deps}/node")
 if [ ! -d "$NODE_DIR/node_modules/puppeteer-core" ]; then
   mkdir -p "$NODE_DIR"
   npm install --no-audit --no-fund --loglevel=error --prefix "$NODE_DIR" puppeteer-core@24
 fi
-export FH_WEB_SITE="${FH_WEB_BUILD_DIR:-build-web}/site"
-NODE_PATH="$PWD/$NODE_DIR/node_modules" node --test --test-reporter=spec tests/web/browser.test.js
+export FH_WEB_SITE=$(realpath -m "${FH_WEB_BUILD_DIR:-build-web}/site")
+NODE_PATH="$NODE_DIR/node_modules" node --test --test-reporter=spec tests/web/browser.test.js

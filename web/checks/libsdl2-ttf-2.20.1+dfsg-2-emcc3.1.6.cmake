@@ -1,0 +1,2 @@
+# Configure check results (scripts/web.sh), for this package version and emscripten.
+set(LIBC_IS_GLIBC "" CACHE INTERNAL "")
