@@ -1,7 +1,10 @@
 #include "app/Headless.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,7 +25,19 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& msg) { throw DataError(where + ": " + msg); }
 
-bool IsPair(const json& j) { return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(); }
+bool IsPair(const json& j) { return j.is_array() && j.size() == 2 && FitsFloat(j[0]) && FitsFloat(j[1]); }
+
+// A JSON integer within [lo, hi] (large values must not wrap on the way in).
+bool WholeIn(const json& j, long long lo, long long hi) {
+  if (j.is_number_unsigned()) {
+    unsigned long long v = j.get<unsigned long long>();
+    return v <= static_cast<unsigned long long>(hi) && (lo <= 0 || v >= static_cast<unsigned long long>(lo));
+  }
+  return j.is_number_integer() && j.get<long long>() >= lo && j.get<long long>() <= hi;
+}
+
+// Longest frame a scenario may ask for, and the highest time scale.
+constexpr double kMaxFrameSeconds = 1;
 
 }  // namespace
 
@@ -36,10 +51,11 @@ Scenario LoadScenario(const std::string& path) {
       if (!v.is_string()) Fail(where, "expected a scene name");
       s.scene = v.get<std::string>();
     } else if (key == "frames") {
-      if (!v.is_number_integer() || v.get<int>() < 0) Fail(where, "expected a whole number >= 0");
+      if (!WholeIn(v, 0, INT_MAX)) Fail(where, "expected a whole number from 0 to " + std::to_string(INT_MAX));
       s.frames = v.get<int>();
     } else if (key == "dt") {
-      if (!v.is_number() || !(v.get<float>() > 0)) Fail(where, "expected seconds > 0");
+      if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > kMaxFrameSeconds)
+        Fail(where, "expected seconds in (0, 1]");
       s.dt = v.get<float>();
     } else if (key == "settings") {
       if (!v.is_object()) Fail(where, "expected {\"key\": value}");
@@ -49,8 +65,8 @@ Scenario LoadScenario(const std::string& path) {
       for (size_t i = 0; i < v.size(); ++i) {
         const json& st = v[i];
         std::string sw = path + ": step " + std::to_string(i + 1);
-        if (!st.is_object() || !st.contains("frame") || !st["frame"].is_number_integer() || st["frame"].get<int>() < 1)
-          Fail(sw, "each step needs \"frame\": a frame number >= 1");
+        if (!st.is_object() || !st.contains("frame") || !WholeIn(st["frame"], 1, INT_MAX))
+          Fail(sw, "each step needs \"frame\": a frame number from 1 to " + std::to_string(INT_MAX));
         int frame = st["frame"].get<int>();
         for (auto& [k, d] : st.items()) {
           if (k == "frame") continue;
@@ -68,9 +84,24 @@ Scenario LoadScenario(const std::string& path) {
           } else if (k == "set") {
             if (!d.is_object()) Fail(fw, "expected {\"key\": value}");
           } else if (k == "dump") {
-            if (!d.is_string()) Fail(fw, "expected a file path");
+            // "path", or {"path": ..., "names": [...], "types": [...]} to list only some objects.
+            auto strings = [&](const char* key) {
+              if (!d.contains(key)) return true;
+              if (!d[key].is_array()) return false;
+              for (auto& e : d[key])
+                if (!e.is_string()) return false;
+              return true;
+            };
+            if (!d.is_string() && !(d.is_object() && d.contains("path") && d["path"].is_string() &&
+                                    strings("names") && strings("types")))
+              Fail(fw, "expected a file path, or {\"path\": file, \"names\": [...], \"types\": [...]}");
+            if (d.is_object())
+              for (auto& [dk, dv] : d.items())
+                if (dk != "path" && dk != "names" && dk != "types")
+                  Fail(fw + "." + dk, "unknown field (path, names, types)");
           } else if (k == "timeScale") {
-            if (!d.is_number() || d.get<float>() < 0) Fail(fw, "expected a number >= 0");
+            if (!d.is_number() || !(d.get<double>() >= 0) || d.get<double>() > Time::kMaxTimeScale)
+              Fail(fw, "expected a number from 0 to " + std::to_string(int(Time::kMaxTimeScale)));
           } else if (k == "ads") {
             if (!d.is_string() || (d != "close" && d != "watch"))
               Fail(fw, "expected \"close\" (close the advert on screen) or \"watch\" (watch it to the end)");
@@ -91,6 +122,10 @@ Scenario LoadScenario(const std::string& path) {
 void PresetSettings(Engine& engine, const json& settings, const std::string& where) {
   SettingsStore& st = engine.store();
   for (auto& [key, v] : settings.items()) {
+    if (v.is_number_integer() && !WholeIn(v, INT_MIN, INT_MAX))
+      Fail(where + ": settings key '" + key + "'", "number out of range for a 32-bit int: " + v.dump());
+    if (v.is_number_float() && !FitsFloat(v))
+      Fail(where + ": settings key '" + key + "'", "number out of range for a float: " + v.dump());
     if (v.is_number_integer()) st.SetInt(key, v.get<int>());
     else if (v.is_number_float()) st.SetFloat(key, v.get<float>());
     else if (v.is_string()) st.SetString(key, v.get<std::string>());
@@ -99,25 +134,31 @@ void PresetSettings(Engine& engine, const json& settings, const std::string& whe
   st.Commit();
 }
 
-void WriteDump(Engine& engine, const std::string& path) {
-  std::string text = engine.Dump().dump(2);
+bool WriteDump(Engine& engine, const std::string& path, const std::vector<std::string>& names,
+               const std::vector<std::string>& types) {
+  // Stored strings need not be UTF-8 (an old or hand-edited store): print
+  // any bytes, with U+FFFD for those that are not.
+  std::string text = engine.Dump(names, types).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  std::string why;
   if (path == "-") {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      why = std::strerror(errno);
+  } else {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) out.flush();
+    if (!out) why = errno ? std::strerror(errno) : "write failed";
   }
-  std::ofstream out(path);
-  if (!out) {
-    Log::Error("cannot write the dump to " + path);
-    return;
-  }
-  out << text << '\n';
+  if (why.empty()) return true;
+  std::fprintf(stderr, "fourheroes: error: cannot write the state dump to %s: %s\n", path.c_str(), why.c_str());
+  Log::Error("cannot write the dump to " + path + ": " + why);
+  return false;
 }
 
 namespace {
 
-void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<std::string>& dumps) {
+void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) {
   Input::State& in = Input::state();
   const std::string where = "scenario frame " + std::to_string(s.frame);
   if (s.kind == "joystick") {
@@ -146,7 +187,7 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<std::string>& 
     AdService* ads = AdService::Current();
     if (!ads || !ads->CloseCard(s.data == "watch")) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
   } else if (s.kind == "dump") {
-    dumps.push_back(s.data.get<std::string>());
+    dumps.push_back(s.data);
   }
 }
 
@@ -157,6 +198,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
   float dt = scenario.dt > 0 ? scenario.dt : options.dt;
   size_t next = 0;
   bool tapHeld = false;
+  bool dumpFailed = false;
   std::unique_ptr<Bot> bot;
   if (options.bot) {
     bot = std::make_unique<Bot>(BotOptions{true, options.botThen});
@@ -169,7 +211,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
       in.released = true;
       tapHeld = false;
     }
-    std::vector<std::string> dumps;
+    std::vector<json> dumps;
     while (next < scenario.steps.size() && scenario.steps[next].frame <= f) {
       const ScenarioStep& s = scenario.steps[next++];
       ApplyStep(engine, s, dumps);
@@ -180,14 +222,21 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
       bot->BeforeFrame(engine);
     }
     engine.RunFrame(dt);
-    for (auto& d : dumps) WriteDump(engine, d);
+    for (auto& d : dumps) {
+      if (d.is_string()) {
+        dumpFailed |= !WriteDump(engine, d.get<std::string>());
+      } else {
+        auto list = [&](const char* key) { return d.value(key, std::vector<std::string>{}); };
+        dumpFailed |= !WriteDump(engine, d["path"].get<std::string>(), list("names"), list("types"));
+      }
+    }
   }
-  if (!options.dumpPath.empty()) WriteDump(engine, options.dumpPath);
+  if (!options.dumpPath.empty()) dumpFailed |= !WriteDump(engine, options.dumpPath);
   if (bot) {  // the section outlives the bot
     json last = bot->Report();
     engine.AddDumpSection("bot", [last] { return last; });
   }
-  return 0;
+  return dumpFailed ? 1 : 0;  // the run went on; what it was asked to write is missing
 }
 
 }  // namespace fh

@@ -30,6 +30,11 @@ Scenario LoadScenario(const std::string& path);
 void PresetSettings(Engine& engine, const json& settings, const std::string& where);
 // Runs the headless game; returns the exit status.
 int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario);
-void WriteDump(Engine& engine, const std::string& path);
+// Writes the state dump ("-": standard output); false, said on standard
+// error and in the log, when it could not be written.
+// Given names or component types, only the objects with one of the names or
+// carrying one of the types are listed.
+bool WriteDump(Engine& engine, const std::string& path, const std::vector<std::string>& names = {},
+               const std::vector<std::string>& types = {});
 
 }  // namespace fh

@@ -1,6 +1,10 @@
 #include "app/Options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/ads/AdService.h"
 #include "engine/platform/Window.h"
@@ -68,8 +72,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--frames") {
       if (!(v = need(i, "--frames"))) return false;
       char* end = nullptr;
-      long n = std::strtol(v, &end, 10);
-      if (*end || n < 0) { error = "--frames needs a whole number >= 0"; return false; }
+      errno = 0;
+      long long n = std::strtoll(v, &end, 10);
+      if (end == v || *end || n < 0 || n > INT_MAX || errno == ERANGE) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX);
+        return false;
+      }
       o.frames = static_cast<int>(n);
       o.framesGiven = true;
       windowOptions().frames = o.frames;  // the windowed loop stops after them too
@@ -82,8 +90,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--seed") {
       if (!(v = need(i, "--seed"))) return false;
       char* end = nullptr;
-      unsigned long n = std::strtoul(v, &end, 10);
-      if (*end) { error = "--seed needs a whole number"; return false; }
+      errno = 0;
+      unsigned long long n = std::strtoull(v, &end, 10);
+      if (end == v || *end || *v == '-' || n > UINT_MAX || errno == ERANGE) {
+        error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX);
+        return false;
+      }
       o.seed = static_cast<unsigned>(n);
     } else if (a == "--profile") {
       if (!(v = need(i, "--profile"))) return false;
@@ -114,6 +126,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       i += used - 1;
     } else {
       error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (!o.assetsOverlay.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(o.assetsOverlay, ec)) {
+      error = "--assets: there is no folder '" + o.assetsOverlay + "'";
+      return false;
+    }
+    if (!std::filesystem::is_directory(o.assetsOverlay, ec)) {
+      error = "--assets: '" + o.assetsOverlay + "' is not a folder (give the folder laid over assets/)";
       return false;
     }
   }

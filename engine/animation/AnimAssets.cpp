@@ -17,11 +17,16 @@ namespace {
   throw DataError(path + ": " + where + ": " + what);
 }
 
-bool IsNumber(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float holds: larger ones would turn into infinity.
+bool IsNumber(const json& j) { return FitsFloat(j); }
+
+// Playback faster than this is a typo, not an animation.
+constexpr float kMaxStateSpeed = 1000;
 
 float NumberAt(const json& obj, const char* key, float fallback, const std::string& path, const std::string& where) {
   if (!obj.contains(key)) return fallback;
   const json& v = obj.at(key);
+  if (v.is_number() && !IsNumber(v)) Fail(path, where + "." + key, "number out of range: " + v.dump());
   if (!IsNumber(v)) Fail(path, where + "." + key, "expected a number");
   return v.get<float>();
 }
@@ -263,6 +268,7 @@ std::shared_ptr<const AnimController> ParseController(const json& j, const std::
     if (c->stateIndex(st.name) >= 0) Fail(path, w + ".name", "state '" + st.name + "' is declared twice");
     st.speed = NumberAt(s, "speed", 1, path, w);
     if (st.speed < 0) Fail(path, w + ".speed", "must not be negative");
+    if (st.speed > kMaxStateSpeed) Fail(path, w + ".speed", "must be at most " + std::to_string(int(kMaxStateSpeed)));
     if (s.contains("clip") && !s.at("clip").is_null()) {
       const json& cj = s.at("clip");
       if (cj.is_object()) {

@@ -21,9 +21,10 @@ size_t StepIndex(const std::vector<float>& times, double t) {
 
 std::array<float, 4> Sample(const AnimTrack& track, double t) {
   const auto& times = track.times;
-  if (t <= times.front()) return track.values.front();
+  if (!(t > times.front())) return track.values.front();  // also NaN
   if (t >= times.back()) return track.values.back();
   size_t i = StepIndex(times, t);
+  if (i + 1 >= times.size()) return track.values.back();
   float t0 = times[i], t1 = times[i + 1];
   if (t1 <= t0) return track.values[i + 1];
   float u = float((t - t0) / (t1 - t0));
@@ -32,9 +33,12 @@ std::array<float, 4> Sample(const AnimTrack& track, double t) {
   return out;
 }
 
+// Clip time for a state time, always within [0, length] (also for huge or
+// non-finite state times).
 double ClipTime(const AnimClip& clip, double t) {
-  if (clip.length <= 0) return 0;
-  if (clip.loop) return std::fmod(t, double(clip.length));
+  if (!(clip.length > 0) || !(t > 0)) return 0;
+  if (!std::isfinite(t)) return clip.loop ? 0 : double(clip.length);
+  if (clip.loop) return std::clamp(std::fmod(t, double(clip.length)), 0.0, double(clip.length));
   return std::min(t, double(clip.length));
 }
 
@@ -138,7 +142,16 @@ const Animator::Param* Animator::find(const std::string& name) const {
   return nullptr;
 }
 
+void Animator::WarnUndeclared(const std::string& name) const {
+  if (!controller_ || controller_->parameter(name)) return;
+  if (std::find(warnedParams_.begin(), warnedParams_.end(), name) != warnedParams_.end()) return;
+  warnedParams_.push_back(name);
+  Log::Error("Animator on '" + gameObject().name + "': parameter '" + name + "' is not declared by " +
+             controller_->path);
+}
+
 Animator::Param& Animator::findOrAdd(const std::string& name, AnimParamType type) {
+  WarnUndeclared(name);
   if (Param* p = find(name)) return *p;
   Param p;
   p.name = name;
@@ -161,16 +174,19 @@ void Animator::ResetTrigger(const std::string& name) {
 }
 
 float Animator::GetFloat(const std::string& name) const {
+  WarnUndeclared(name);
   const Param* p = find(name);
   return p ? p->f : 0.0f;
 }
 
 bool Animator::GetBool(const std::string& name) const {
+  WarnUndeclared(name);
   const Param* p = find(name);
   return p && p->b;
 }
 
 bool Animator::IsTriggerSet(const std::string& name) const {
+  WarnUndeclared(name);
   const Param* p = find(name);
   return p && p->trigger;
 }
@@ -227,7 +243,10 @@ void Animator::ResetParameters() {
     fresh.push_back(p);
   }
   for (auto& old : params_)
-    if (!controller_->parameter(old.name)) fresh.push_back(old);
+    if (!controller_->parameter(old.name)) {
+      fresh.push_back(old);
+      WarnUndeclared(old.name);
+    }
   params_ = std::move(fresh);
 }
 
@@ -423,7 +442,10 @@ void Animator::FireEvents(const AnimClip& clip, double from, double to) {
     return !obj.removed() && obj.activeInHierarchy();
   };
   double len = clip.length;
+  if (!std::isfinite(from) || !std::isfinite(to)) return;
   if (clip.loop && len > 0) {
+    if (to / len > 1e15) return;  // past where whole passes can be counted
+    if (to - from > 1000 * len) from = to - 1000 * len;  // a huge step fires at most this many passes
     long long c0 = (long long)std::floor(from / len), c1 = (long long)std::floor(to / len);
     c1 = std::min(c1, c0 + 1000);  // a huge step fires at most this many passes
     for (long long c = c0; c <= c1; ++c)

@@ -99,6 +99,9 @@ class Animator : public Component {
   double stateTime_ = 0;
   bool started_ = false;
   std::vector<std::string> warnedOps_;
+  // Parameter names asked for that the controller does not declare (typos), logged once each.
+  mutable std::vector<std::string> warnedParams_;
+  void WarnUndeclared(const std::string& name) const;
   bool registered_ = false;
   // The picture on the animator's own object, as of ownLookedAt_ components.
   size_t ownLookedAt_ = static_cast<size_t>(-1);

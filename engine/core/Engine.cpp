@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -164,6 +165,7 @@ void Engine::UnloadAll() {
 void Engine::LoadSceneNow(const std::string& name) {
   BuiltTree tree = assets_->BuildScene(name);  // throws before anything is replaced
   UnloadAll();
+  failedLookups_.clear();
   activeScene_ = name;
   Adopt(tree.order, std::move(tree.owned));
   for (auto& s : systems_) s->OnSceneLoaded();
@@ -247,7 +249,7 @@ void Engine::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
 void Engine::RunFrame(float unscaledDt) {
   Clock& c = clock_;
   c.frame++;
-  if (unscaledDt < 0) unscaledDt = 0;
+  if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
   c.unscaledDeltaTime = unscaledDt;
   c.unscaledTime += unscaledDt;
 
@@ -257,7 +259,14 @@ void Engine::RunFrame(float unscaledDt) {
   const float scaled = std::min(unscaledDt, 0.25f) * c.timeScale;
   c.physicsAccumulator += scaled;
   c.time += static_cast<double>(unscaledDt) * c.timeScale;
+  // However high the time scale, one frame runs a bounded number of ticks;
+  // time it cannot catch up on is dropped rather than stalling the frame.
+  int ticks = 0;
   while (c.physicsAccumulator >= Time::kFixedStep - 1e-7) {
+    if (++ticks > Time::kMaxPhysicsTicksPerFrame) {
+      c.physicsAccumulator = 0;
+      break;
+    }
     c.physicsAccumulator -= Time::kFixedStep;
     c.inPhysics = true;
     c.deltaTime = Time::kFixedStep;
@@ -322,7 +331,7 @@ void Engine::NoticeIfNotSaving() {
   ShowNotice("Progress will not be saved (the save file cannot be written)");
 }
 
-json Engine::Dump() {
+json Engine::Dump(const std::vector<std::string>& names, const std::vector<std::string>& types) {
   json j = json::object();
   j["frame"] = clock_.frame;
   j["time"] = clock_.time;
@@ -331,10 +340,18 @@ json Engine::Dump() {
   j["shared"] = Registry::Get().DumpShared();
   j["settings"] = store_->Dump();
   json objs = json::array();
+  auto listed = [&](const GameObject* o) {
+    if (names.empty() && types.empty()) return true;
+    if (std::find(names.begin(), names.end(), o->name) != names.end()) return true;
+    for (auto& c : o->components_)
+      if (std::find(types.begin(), types.end(), c->type().name) != types.end()) return true;
+    return false;
+  };
   for (GameObject* o : objectList_) {
-    if (o->removed_) continue;
+    if (o->removed_ || !listed(o)) continue;
     json jo = json::object();
     jo["name"] = o->name;
+    jo["id"] = o->id_;  // stable for the object's life, never reused in a run
     jo["tag"] = o->tag;
     jo["active"] = o->activeSelf();
     jo["parent"] = o->transform().parent() ? o->transform().parent()->gameObject().name : "";
@@ -360,9 +377,21 @@ json Engine::Dump() {
 // ---------------------------------------------------------------- facades
 
 GameObject* Scene::FindActive(const std::string& name) {
-  for (GameObject* o : Engine::Current().objects())
+  Engine& e = Engine::Current();
+  for (GameObject* o : e.objects())
     if (o->name == name && !o->removed() && o->activeInHierarchy()) return o;
+  e.NoteFailedLookup(name);
   return nullptr;
+}
+
+// A name that finds nothing for a few seconds of play is most likely a typo
+// in scene data or code: say so once per scene.
+void Engine::NoteFailedLookup(const std::string& name) {
+  auto [it, first] = failedLookups_.try_emplace(name, clock_.unscaledTime);
+  if (first || it->second < 0 || clock_.unscaledTime - it->second < kLookupWarnSeconds) return;
+  it->second = -1;  // said
+  Log::Info("no active object named '" + name + "' found for " + std::to_string(int(kLookupWarnSeconds)) +
+             " s in scene '" + activeScene_ + "' (a misspelt name?)");
 }
 
 std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) {
@@ -437,7 +466,9 @@ float Time::time() { return static_cast<float>(Engine::Current().clock().time); 
 float Time::unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
 float Time::unscaledTime() { return static_cast<float>(Engine::Current().clock().unscaledTime); }
 float Time::timeScale() { return Engine::Current().clock().timeScale; }
-void Time::setTimeScale(float scale) { Engine::Current().clock().timeScale = scale < 0 ? 0 : scale; }
+void Time::setTimeScale(float scale) {
+  Engine::Current().clock().timeScale = scale > 0 ? std::min(scale, kMaxTimeScale) : 0;  // NaN: 0
+}
 long long Time::frameCount() { return Engine::Current().clock().frame; }
 
 void Log::Info(const std::string& line) {

@@ -129,8 +129,15 @@ class Engine {
   void ShowNotice(const std::string& text, double seconds = 10);
   const std::string& notice() const;
 
-  // The full state dump (see README).
-  json Dump();
+  // Notes a by-name look-up that found nothing (logged once per name when it
+  // keeps failing for kLookupWarnSeconds).
+  void NoteFailedLookup(const std::string& name);
+  static constexpr double kLookupWarnSeconds = 3;
+
+  // The full state dump (see README). Given names or component types, the
+  // objects are limited to those with one of the names or carrying a
+  // component of one of the types.
+  json Dump(const std::vector<std::string>& names = {}, const std::vector<std::string>& types = {});
   // Extra sections that services add to the dump ("mixer", "ads", ...).
   void AddDumpSection(const std::string& key, std::function<json()> fn) { dumpSections_[key] = std::move(fn); }
 
@@ -168,6 +175,7 @@ class Engine {
   std::vector<LogLine> logLines_;
   std::map<std::string, std::function<json()>> dumpSections_;
   FILE* logFile_ = nullptr;
+  std::map<std::string, double> failedLookups_;  // name -> first failure (unscaled time), -1 once logged
   std::string notice_;
   double noticeUntil_ = 0;  // unscaled time
   bool savingNoticeShown_ = false;

@@ -105,8 +105,10 @@ void FieldTraits<Color>::load(Color& v, const json& j, LoadContext& ctx) {
     return;
   }
   if (!j.is_array() || j.size() < 3 || j.size() > 4) ctx.fail("expected a colour [r, g, b] or [r, g, b, a]");
-  for (auto& e : j)
+  for (auto& e : j) {
     if (!e.is_number()) ctx.fail("expected numbers in a colour");
+    CheckFloat(e, ctx);
+  }
   v = Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
 

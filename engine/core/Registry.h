@@ -16,7 +16,9 @@
 //     }
 //   };
 //   FH_REGISTER(Coin)   // in Coin.cpp
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -211,6 +213,17 @@ T* GameObject::AddComponent() {
 
 // ---- field traits for the basic types ----
 
+// A JSON number that a float holds (finite, within +-3.4e38); a larger one
+// would turn into infinity on the way in.
+inline bool FitsFloat(const json& j) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  return d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max();
+}
+inline void CheckFloat(const json& j, LoadContext& ctx) {
+  if (j.is_number() && !FitsFloat(j)) ctx.fail("number out of range: " + j.dump());
+}
+
 template <>
 struct FieldTraits<bool> {
   static void load(bool& v, const json& j, LoadContext& ctx) {
@@ -224,6 +237,10 @@ template <>
 struct FieldTraits<int> {
   static void load(int& v, const json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("expected an integer");
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())
+                               : j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                     j.get<std::int64_t>() > std::numeric_limits<int>::max())
+      ctx.fail("number out of range for a 32-bit integer: " + j.dump());
     v = j.get<int>();
   }
   static json dump(int v) { return v; }
@@ -233,6 +250,7 @@ template <>
 struct FieldTraits<float> {
   static void load(float& v, const json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
+    CheckFloat(j, ctx);
     v = j.get<float>();
   }
   static json dump(float v) { return v; }
@@ -251,8 +269,10 @@ template <>
 struct FieldTraits<Vec3> {
   static void load(Vec3& v, const json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) ctx.fail("expected [x, y] or [x, y, z]");
-    for (auto& e : j)
+    for (auto& e : j) {
       if (!e.is_number()) ctx.fail("expected numbers in [x, y, z]");
+      CheckFloat(e, ctx);
+    }
     v = Vec3(j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f);
   }
   static json dump(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -262,6 +282,8 @@ template <>
 struct FieldTraits<Vec2> {
   static void load(Vec2& v, const json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.fail("expected [x, y]");
+    CheckFloat(j[0], ctx);
+    CheckFloat(j[1], ctx);
     v = Vec2(j[0].get<float>(), j[1].get<float>());
   }
   static json dump(const Vec2& v) { return json::array({v.x, v.y}); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/data/JsonCheck.h"
 
 #ifndef FH_SOURCE_ASSETS
 #define FH_SOURCE_ASSETS "assets"
@@ -250,10 +251,13 @@ class TreeBuilder {
       FieldTraits<Vec3>::load(obj->transform().localPosition, v, ctx);
     } else if (key == "rotation") {
       if (!v.is_number()) ctx.fail("expected degrees");
+      CheckFloat(v, ctx);
       obj->transform().localRotation = v.get<float>();
     } else if (key == "scale") {
       Vec3 s{1, 1, 1};
       if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        CheckFloat(v[0], ctx);
+        CheckFloat(v[1], ctx);
         s = Vec3(v[0].get<float>(), v[1].get<float>(), 1);
       } else {
         FieldTraits<Vec3>::load(s, v, ctx);
@@ -283,6 +287,9 @@ std::string AssetLoader::Resolve(const std::string& rel) const {
   if (!overlay_.empty()) {
     fs::path o = fs::path(overlay_) / p;
     if (fs::is_regular_file(o, ec)) return o.string();
+    // Something else in the file's place (a folder, a pipe) is a mistake in
+    // the overlay, not a reason to quietly take the built-in file.
+    if (fs::exists(o, ec)) throw DataError(rel + ": " + o.string() + " in the assets overlay is not a regular file");
   }
   fs::path b = fs::path(builtin_) / p;
   if (fs::is_regular_file(b, ec)) return b.string();
@@ -297,13 +304,7 @@ std::string AssetLoader::ReadFile(const std::string& fullPath, const std::string
   return ss.str();
 }
 
-json AssetLoader::ParseJson(const std::string& text, const std::string& where) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw DataError(where + ": bad JSON: " + e.what());
-  }
-}
+json AssetLoader::ParseJson(const std::string& text, const std::string& where) { return ParseJsonText(text, where); }
 
 std::string AssetLoader::ReadBytes(const std::string& rel) const {
   std::string full = Resolve(rel);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "engine/animation/Animator.h"
@@ -162,15 +163,23 @@ TEST(AnimatorTransitions, TriggersStaySetUntilATransitionUsesThem) {
   EXPECT_EQ(r.anim->triggerCount("hit"), 2);
 }
 
-TEST(AnimatorTransitions, UndeclaredParametersAreKeptAndDumped) {
+TEST(AnimatorTransitions, UndeclaredParametersAreKeptDumpedAndLoggedOnce) {
   Engine e(test::HeadlessOptions());
   Rig r = MakeRig();
+  testing::internal::CaptureStderr();
   r.anim->SetBool("leftIdle", true);
   r.anim->SetFloat("Speed", 0.25f);
   for (int i = 0; i < 3; ++i) r.anim->SetTrigger("ShowLevelUp");
   EXPECT_TRUE(r.anim->GetBool("leftIdle"));
   EXPECT_FALSE(r.anim->GetBool("nothing"));
   EXPECT_EQ(r.anim->GetFloat("nothing"), 0);
+  std::string log = testing::internal::GetCapturedStderr();
+  for (const char* name : {"'leftIdle'", "'ShowLevelUp'", "'nothing'"}) {
+    size_t first = log.find(name);
+    EXPECT_NE(first, std::string::npos) << name << " not logged:\n" << log;
+    EXPECT_EQ(log.find(name, first + 1), std::string::npos) << name << " logged twice:\n" << log;
+  }
+  EXPECT_EQ(log.find("'Speed'"), std::string::npos) << "Speed is declared";
   test::Frames(e, 1, kDt);
   json d = r.anim->type().dump(*r.anim);
   EXPECT_EQ(d["state"], "walk");
@@ -308,6 +317,25 @@ TEST(AnimatorClips, EventsFireOncePerPassInTimeOrder) {
   EXPECT_TRUE(probe->calls.empty());
 }
 
+// However far a state has played (a huge step, an endless run at a high
+// speed), the pose comes from the clip's own keys.
+TEST(AnimatorClips, AnyStateTimeSamplesWithinTheKeys) {
+  const char* kSpin = R"({"states": [{"name": "spin", "speed": 1000, "clip": {"length": 0.5, "loop": true,
+      "frames": {"sprites": [{"t": 0, "sprite": "a"}, {"t": 0.25, "sprite": "b"}]},
+      "curves": [{"property": "rotation", "keys": [{"t": 0, "value": 0}, {"t": 0.5, "value": 90}]}],
+      "events": [{"t": 0.1, "op": "Ping"}]}}]})";
+  Engine e(test::HeadlessOptions());
+  Rig r = MakeRig(kSpin);
+  auto* probe = r.obj->AddComponent<AnimEventProbe>();
+  for (float dt : {1e38f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(), 0.01f}) {
+    r.anim->Update(dt);
+    float rot = r.obj->transform().localRotation;
+    EXPECT_TRUE(rot >= 0 && rot <= 90) << "step " << dt << " gave rotation " << rot;
+    EXPECT_TRUE(r.sprite->sprite == "a" || r.sprite->sprite == "b") << r.sprite->sprite;
+  }
+  EXPECT_LE(probe->calls.size(), 1000u) << "a huge step fires a bounded number of passes";
+}
+
 TEST(AnimatorClips, AnEventThatRemovesItsObjectEndsTheEvents) {
   Engine e(test::HeadlessOptions());
   GameObject* o = Scene::Create("Caster");
@@ -413,6 +441,14 @@ TEST(AnimatorAssets, BrokenFilesNameTheFileAndTheField) {
       {"clipkeys", R"({"states": [{"name": "a", "clip": "animations/bad.clip.json"}]})",
        R"({"length": 0.5, "curves": [{"property": "rotation", "keys": [{"t": 0.4, "value": 1}, {"t": 0.2, "value": 2}]}]})",
        {"bad.clip.json", "curves[0].keys[1].t", "ascending"}},
+      {"hugespeed", R"({"states": [{"name": "a", "speed": 1e39}]})", kGoodClip,
+       {"bad.controller.json", "states[0].speed", "out of range"}},
+      {"fastspeed", R"({"states": [{"name": "a", "speed": 1e30}]})", kGoodClip,
+       {"bad.controller.json", "states[0].speed", "at most"}},
+      {"overflow", R"({"states": [{"name": "a", "speed": 1e400}]})", kGoodClip,
+       {"bad.controller.json", "states", "speed", "out of range"}},
+      {"cliplengthhuge", R"({"states": [{"name": "a", "clip": "animations/bad.clip.json"}]})", R"({"length": 1e39})",
+       {"bad.clip.json", "length", "out of range"}},
       {"clipvalue", R"({"states": [{"name": "a", "clip": "animations/bad.clip.json"}]})",
        R"({"length": 0.5, "curves": [{"property": "position", "keys": [{"t": 0, "value": 3}]}]})",
        {"bad.clip.json", "curves[0].keys[0].value"}},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 namespace {
 
@@ -85,8 +87,33 @@ TEST(HeadlessRun, BadInputExitsWithStatusTwoAndAClearMessage) {
   fs::create_directories(dir / "assets/scenes");
   std::ofstream(dir / "assets/scenes/Menu.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
   std::ofstream(dir / "bad_scenario.json") << R"({"steps": [{"frame": 0, "joystick": [1, 0]}]})";
+  // Scenarios with numbers out of range: name, text, what the message names.
+  const std::pair<const char*, const char*> scenarios[] = {
+      {"dt_overflow", R"({"dt": 1e400})"},
+      {"dt_huge", R"({"dt": 1e39})"},
+      {"timescale_huge", R"({"steps": [{"frame": 3, "timeScale": 1e30}]})"},
+      {"frames_wrap", R"({"frames": 4294967297})"},
+      {"stepframe_wrap", R"({"steps": [{"frame": 4294967297, "dump": "x.json"}]})"},
+      {"joystick_overflow", R"({"steps": [{"frame": 1, "joystick": [1e400, 0]}]})"},
+      {"preset_huge", R"({"settings": {"coinAmount": 10000000000}})"},
+  };
+  for (auto& [name, text] : scenarios) std::ofstream(dir / (std::string(name) + ".json")) << text;
+  auto scenario = [&](const char* name) { return "--headless --scenario " + (dir / (std::string(name) + ".json")).string(); };
+  fs::create_directories(dir / "dir_overlay/scenes/Menu.json");
   struct Case { std::string args; std::vector<std::string> mentions; };
   const Case cases[] = {
+      {scenario("dt_overflow"), {"dt_overflow.json", "field 'dt'", "out of range"}},
+      {scenario("dt_huge"), {"dt_huge.json", "field 'dt'", "(0, 1]"}},
+      {scenario("timescale_huge"), {"timescale_huge.json", "step 1", "timeScale", "0 to 100"}},
+      {scenario("frames_wrap"), {"frames_wrap.json", "field 'frames'"}},
+      {scenario("stepframe_wrap"), {"stepframe_wrap.json", "step 1", "frame"}},
+      {scenario("joystick_overflow"), {"joystick_overflow.json", "joystick", "out of range"}},
+      {scenario("preset_huge"), {"preset_huge.json", "coinAmount", "out of range"}},
+      {"--headless --frames 4294967297", {"--frames", "2147483647"}},
+      {"--headless --seed 4294967296", {"--seed"}},
+      {"--headless --assets " + (dir / "no_such_folder").string(), {"--assets", "no folder", "no_such_folder"}},
+      {"--headless --assets " + (dir / "bad_scenario.json").string(), {"--assets", "not a folder"}},
+      {"--headless --assets " + (dir / "dir_overlay").string(), {"scenes/Menu.json", "not a regular file"}},
       {"--headless --assets " + (dir / "assets").string(), {"scenes/Menu.json", "'X'", "Nope"}},
       {"--headless --assets " + kFixtures + " --scene nowhere", {"scenes/nowhere.json", "not found"}},
       {"--headless --scenario " + (dir / "bad_scenario.json").string(), {"bad_scenario.json", "step 1", "frame"}},
@@ -98,6 +125,67 @@ TEST(HeadlessRun, BadInputExitsWithStatusTwoAndAClearMessage) {
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
     for (auto& m : c.mentions) EXPECT_NE(r.err.find(m), std::string::npos) << c.args << ": " << r.err;
   }
+}
+
+// A dump that cannot be written is said and fails the run; a dump prints
+// whatever bytes the store holds.
+TEST(HeadlessRun, DumpFailuresAreLoudAndAnyStoredBytesPrint) {
+  fs::path dir = TempDir("dumpio");
+  std::string profile = (dir / "profile").string();
+  const std::string base = "--headless --frames 2 --assets " + kFixtures + " --profile " + profile;
+  struct Case { std::string dump; const char* mention; };
+  const Case cases[] = {
+      {"/dev/full", "/dev/full"},                                     // a full disk
+      {(dir / "missing/dir/d.json").string(), "missing/dir/d.json"},  // no such folder
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunGame(base + " --dump " + c.dump, dir);
+    EXPECT_EQ(r.status, 1) << c.dump << "\n" << r.err;
+    EXPECT_NE(r.err.find("cannot write the state dump"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+  }
+
+  // Bytes that are not UTF-8 reached the store behind the game's back.
+  ASSERT_EQ(RunGame(base, dir).status, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((profile + "/settings.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES('name', 3, CAST(X'FFFE41' AS TEXT))", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  fs::path out = dir / "d.json";
+  RunResult r = RunGame(base + " --dump " + out.string(), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto d = ReadJson(out);
+  EXPECT_EQ(d["settings"]["name"], "\xef\xbf\xbd\xef\xbf\xbd" "A");
+}
+
+// A dump step can list only some objects; every object has an id of its own,
+// so two of the same name are told apart.
+TEST(HeadlessRun, DumpStepLimitedToNamesOrTypes) {
+  fs::path dir = TempDir("dumpfilter");
+  std::ofstream(dir / "s.json") << R"({"scene": "Menu", "frames": 3, "steps": [
+      {"frame": 2, "dump": {"path": ")" << (dir / "named.json").string() << R"(", "names": ["Select"]}},
+      {"frame": 2, "dump": {"path": ")" << (dir / "typed.json").string() << R"(", "types": ["CaharacterSelectManager"]}}
+    ]})";
+  RunResult r = RunGame("--headless --assets " + kFixtures + " --profile " + (dir / "profile").string() +
+                            " --scenario " + (dir / "s.json").string() + " --dump " + (dir / "all.json").string(),
+                        dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto all = ReadJson(dir / "all.json"), named = ReadJson(dir / "named.json"), typed = ReadJson(dir / "typed.json");
+  ASSERT_GT(all["objects"].size(), 1u);
+  std::set<uint64_t> ids;
+  for (auto& o : all["objects"]) ids.insert(o["id"].get<uint64_t>());
+  EXPECT_EQ(ids.size(), all["objects"].size()) << "ids are unique";
+  ASSERT_EQ(named["objects"].size(), 1u);
+  EXPECT_EQ(named["objects"][0]["name"], "Select");
+  ASSERT_GE(typed["objects"].size(), 1u);
+  for (auto& o : typed["objects"]) {
+    bool has = false;
+    for (auto& c : o["components"]) has |= c["type"] == "CaharacterSelectManager";
+    EXPECT_TRUE(has) << o["name"];
+  }
+  EXPECT_TRUE(named.contains("settings") && named.contains("shared")) << "the rest of the dump stays whole";
 }
 
 TEST(HeadlessRun, SameSeedSameDump) {

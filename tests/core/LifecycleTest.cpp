@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ TEST(Lifecycle, PhysicsTicksPerFrameFollowScaledTime) {
       {0.05f, 1, 4, 10},        // several steps in one frame
       {1.0f / 60, 0.5f, 60, 25},
       {1.0f / 60, 0, 60, 0},    // frozen: no physics tick at all
+      {1.0f / 60, 100, 2, 166}, // the highest time scale
+      {1.0f / 60, 1e30f, 2, 166},  // held to the highest
+      {1.0f / 60, std::numeric_limits<float>::quiet_NaN(), 2, 0},
   };
   for (const Case& c : cases) {
     Engine e(test::HeadlessOptions());
@@ -65,6 +70,43 @@ TEST(Lifecycle, PhysicsTicksPerFrameFollowScaledTime) {
     EXPECT_EQ(p->physicsTicks, c.ticks) << "dt " << c.dt << " scale " << c.scale;
     EXPECT_EQ(p->frameTicks, c.frames) << "frame ticks go on at any time scale";
   }
+}
+
+// A frame always ends: past the tick cap the rest of the scaled time is
+// dropped, and a frame time that is no number runs no time at all.
+TEST(Lifecycle, OneFrameRunsABoundedNumberOfPhysicsTicks) {
+  Engine e(test::HeadlessOptions());
+  auto* p = Scene::Create("p")->AddComponent<Probe>();
+  e.clock().timeScale = 1e30f;  // past the setter's clamp
+  e.RunFrame(0.25f);
+  EXPECT_EQ(p->physicsTicks, Time::kMaxPhysicsTicksPerFrame);
+  e.clock().timeScale = 1;
+  p->physicsTicks = 0;
+  e.RunFrame(0.02f);
+  EXPECT_EQ(p->physicsTicks, 1) << "no backlog carried into the next frame";
+  double before = e.clock().time;
+  for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1.0f})
+    e.RunFrame(bad);
+  EXPECT_EQ(e.clock().time, before);
+  EXPECT_EQ(p->physicsTicks, 1);
+}
+
+// A look-up by a name that keeps finding nothing is most likely a typo: it
+// is logged once; a name whose object shows up in time is not.
+TEST(Lifecycle, ALookUpStillFailingAfterAFewSecondsIsLoggedOnce) {
+  Engine e(test::HeadlessOptions());
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    EXPECT_EQ(Scene::FindActive("Playr"), nullptr);
+    if (frame == 60) Scene::Create("Late");
+    Scene::FindActive("Late");
+    e.RunFrame(1.0f / 60);
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  size_t first = log.find("'Playr'");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("'Playr'", first + 1), std::string::npos) << "logged twice:\n" << log;
+  EXPECT_EQ(log.find("'Late'"), std::string::npos) << log;
 }
 
 TEST(Lifecycle, InactiveParentHidesChildrenAndDefersTheirStart) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/core/Behaviour.h"
 #include "engine/data/AssetLoader.h"
 #include "tests/core/TestSupport.h"
@@ -116,6 +118,22 @@ TEST(SceneData, BrokenFilesNameFileObjectAndField) {
        {"'P/C'", "Linker.text"}},
       {"escape", R"({"objects": [{"name": "L", "components": [{"type": "Linker", "spawn": "../../etc/passwd"}]}]})",
        {"Linker.spawn", "not found"}},
+      // Numbers beyond a double, or beyond what the field holds.
+      {"overflow", R"({"objects": [{"name": "P", "rotation": 1e400}]})",
+       {"scenes/overflow.json", "'P'", "'rotation'", "out of range"}},
+      {"overflowfield", R"({"objects": [{"name": "P", "children": [{"name": "L", "components": [{"type": "Linker", "speed": -1e400}]}]}]})",
+       {"overflowfield.json", "'P/L'", "'Linker.speed'", "out of range"}},
+      {"overflowlist", R"({"objects": [{"name": "P", "position": [0, 1e999]}]})", {"'P'", "'position'", "out of range"}},
+      {"overflowtemplate", R"({"objects": [{"name": "L", "components": [{"type": "Linker", "spawn": "templates/huge"}]}]})",
+       {"'L'", "Linker.spawn", "templates/huge.json", "'Inner'", "'scale'", "out of range"}},
+      {"hugefloat", R"({"objects": [{"name": "L", "components": [{"type": "Linker", "speed": 1e39}]}]})",
+       {"'L'", "Linker.speed", "out of range"}},
+      {"hugepos", R"({"objects": [{"name": "P", "position": [1e39, 0]}]})", {"'P'", "position", "out of range"}},
+      {"hugerotation", R"({"objects": [{"name": "P", "rotation": -1e39}]})", {"'P'", "rotation", "out of range"}},
+      {"hugeint", R"({"objects": [{"name": "L", "components": [{"type": "Linker", "value": 10000000000}]}]})",
+       {"'L'", "Linker.value", "out of range"}},
+      {"hugeuint", R"({"objects": [{"name": "L", "components": [{"type": "Linker", "value": 18446744073709551615}]}]})",
+       {"'L'", "Linker.value", "out of range"}},
   };
   namespace fs = std::filesystem;
   fs::path dir = fs::path(testing::TempDir()) / "fh_broken";
@@ -123,11 +141,26 @@ TEST(SceneData, BrokenFilesNameFileObjectAndField) {
   fs::create_directories(dir / "templates");
   std::ofstream(dir / "templates/bad.json")
       << R"({"name": "Inner", "components": [{"type": "Linker", "flag": "yes"}]})";
+  std::ofstream(dir / "templates/huge.json") << R"({"name": "Inner", "scale": [1, 2e400]})";
   for (const Case& c : cases) {
     std::ofstream(dir / "scenes" / (std::string(c.scene) + ".json")) << c.text;
     Engine e(test::HeadlessOptions(dir.string()));
     test::ExpectMentions(test::LoadError(e, c.scene), c.mentions, c.scene);
   }
+}
+
+// A folder or a pipe where the overlay should hold a file is named, not
+// quietly passed over for the built-in file (nor read, for a pipe).
+TEST(SceneData, OverlayEntryThatIsNoFileIsAnError) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / "fh_overlay_entries";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes/first.json");
+  ASSERT_EQ(mkfifo((dir / "scenes/second.json").c_str(), 0600), 0);
+  Engine e(test::HeadlessOptions(dir.string() + "/"));
+  for (const char* scene : {"first", "second"})
+    test::ExpectMentions(test::LoadError(e, scene), {std::string("scenes/") + scene + ".json", "not a regular file"},
+                         scene);
 }
 
 TEST(SceneData, MissingSceneIsAnErrorAndKeepsTheCurrentScene) {
