@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 if [ "${FH_WITH_XVFB:-0}" = 1 ]; then PACKAGES+=(xvfb xauth); fi
 # The browser test of the web build (tests/web/run.sh).
@@ -28,7 +29,9 @@ fi
 
 BUILD_DIR="${FH_BUILD_DIR:-build}"
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # FH_CMAKE_ARGS adds options, e.g. "-DCMAKE_CXX_COMPILER=clang++ -DFH_SANITIZE=ON".
+  # shellcheck disable=SC2086
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${FH_CMAKE_ARGS:-}
 fi
 # FH_TARGET limits the build to one target (the play script builds only the game).
 cmake --build "$BUILD_DIR" -j"$(nproc)" ${FH_TARGET:+--target "$FH_TARGET"}
