@@ -33,10 +33,10 @@ class AdCardView : public System {
     p.FillRect({0, l.heroes.y + l.heroes.h + 20 * u, screen.x, 6 * u}, {0.98f, 0.78f, 0.25f, 1});
 
     p.FillRect(l.badge, {0.98f, 0.78f, 0.25f, 1});
-    p.Text("ADVERT", 24 * u, true, l.badge, {0.1f, 0.08f, 0.02f, 1}, TextAlign::Center, false, false);
+    p.Text(ads->Word("ADVERT"), 24 * u, true, l.badge, {0.1f, 0.08f, 0.02f, 1}, TextAlign::Center, false, false);
 
-    p.Text("FOUR HEROES", 92 * u, true, l.title, {0.98f, 0.8f, 0.3f, 1}, TextAlign::Center, false, true);
-    p.Text("Four heroes. Endless waves. One thumb.", 34 * u, false, l.tagline, {0.92f, 0.93f, 1, 1},
+    p.Text(ads->Word("FOUR HEROES"), 92 * u, true, l.title, {0.98f, 0.8f, 0.3f, 1}, TextAlign::Center, false, true);
+    p.Text(ads->Word("Four heroes. Endless waves. One thumb."), 34 * u, false, l.tagline, {0.92f, 0.93f, 1, 1},
            TextAlign::Center, false, true);
 
     // The four heroes side by side, bobbing a little.
@@ -57,7 +57,7 @@ class AdCardView : public System {
     }
 
     p.FillRect(l.playButton, {0.24f, 0.72f, 0.33f, 1});
-    p.Text("PLAY FREE", 40 * u, true, l.playButton, {1, 1, 1, 1}, TextAlign::Center, false, true);
+    p.Text(ads->Word("PLAY FREE"), 40 * u, true, l.playButton, {1, 1, 1, 1}, TextAlign::Center, false, true);
 
     std::string footer;
     const int left = static_cast<int>(std::ceil((rewarded ? AdService::kRewardedSeconds : AdService::kInterstitialSeconds) -
@@ -66,7 +66,7 @@ class AdCardView : public System {
       footer = card.watched ? "Reward earned - close the advert to collect it"
                             : "Reward in " + std::to_string(std::max(left, 1)) + " s - closing now gives no reward";
     else
-      footer = ads->closeButtonShown() ? "Thanks for watching" : "You can close this advert in " + std::to_string(left) + " s";
+      footer = ads->Word("Thanks for watching");  // the ring counts down to the close button
     p.Text(footer, 30 * u, false, l.footer, {0.85f, 0.87f, 0.95f, 1}, TextAlign::Center, false, false);
 
     if (ads->closeButtonShown()) {

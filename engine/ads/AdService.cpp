@@ -297,4 +297,8 @@ void Ads::Initialize(std::function<void()> onComplete) {
   if (g_ads) g_ads->Initialize(std::move(onComplete));
 }
 
+void Ads::SetCardWords(std::function<std::string(const std::string&)> translate) {
+  if (g_ads) g_ads->cardWords = std::move(translate);
+}
+
 }  // namespace fh
