@@ -2,6 +2,7 @@
 
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -61,11 +62,11 @@ void ClosestEnemyTracker::OnTick() {
 }
 
 void ClosestEnemyTracker::OnTriggerPersist(const Contact& c) {
-  if (c.tag() == "enemy") rotateToEnemy = true;
+  if (c.tag() == tags::enemy) rotateToEnemy = true;
 }
 
 void ClosestEnemyTracker::OnTriggerEnd(const Contact& c) {
-  if (c.tag() == "enemy") rotateToEnemy = false;
+  if (c.tag() == tags::enemy) rotateToEnemy = false;
 }
 
 void SwordClosestEnemy::Describe(TypeBuilder<SwordClosestEnemy>& t) { DescribeTracker(t); }

@@ -3,6 +3,7 @@
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
 #include "weapons/WeaponLevels.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -28,7 +29,7 @@ void CyborgBullet::OnPhysicsTick() {
 }
 
 void CyborgBullet::OnTriggerBegin(const Contact& c) {
-  if (c.tag() == "enemy") Scene::Remove(&gameObject());
+  if (c.tag() == tags::enemy) Scene::Remove(&gameObject());
 }
 
 FH_REGISTER(CyborgBullet)

@@ -1,4 +1,5 @@
 #include "weapons/EnemySearch.h"
+#include "progress/Tags.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +7,7 @@
 namespace fh {
 
 void FindClosestEnemy(Vec3 origin, SearchKind kind, Ref<GameObject>& result) {
-  std::vector<GameObject*> enemies = Scene::FindAllWithTag("enemy");
+  std::vector<GameObject*> enemies = Scene::FindAllWithTag(tags::enemy);
   if (kind == SearchKind::Fresh) result.reset();
   float best = std::numeric_limits<float>::infinity();
   for (GameObject* e : enemies) {

@@ -1,6 +1,7 @@
 #include "weapons/Shield.h"
 
 #include "weapons/EnemySearch.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -21,11 +22,11 @@ void Shield::OnTick() {
 }
 
 void Shield::OnCollisionBegin(const Contact& c) {
-  if (c.tag() == "enemy" && anim_) anim_->SetTrigger("save");
+  if (c.tag() == tags::enemy && anim_) anim_->SetTrigger("save");
 }
 
 void Shield::OnTriggerBegin(const Contact& c) {
-  if (c.tag() == "EnemyBullet" && anim_) anim_->SetTrigger("save");
+  if (c.tag() == tags::EnemyBullet && anim_) anim_->SetTrigger("save");
 }
 
 FH_REGISTER(Shield)

@@ -1,6 +1,7 @@
 #include "weapons/SpearBullet.h"
 
 #include "weapons/EnemySearch.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -27,7 +28,7 @@ void SpearBullet::OnTick() {
 }
 
 void SpearBullet::OnTriggerBegin(const Contact& c) {
-  if (c.tag() == "enemy") Scene::Remove(&gameObject());
+  if (c.tag() == tags::enemy) Scene::Remove(&gameObject());
 }
 
 FH_REGISTER(SpearBullet)

@@ -3,6 +3,7 @@
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
 #include "weapons/WeaponLevels.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -42,7 +43,7 @@ void WandBullet::OnTick() {
 }
 
 void WandBullet::OnTriggerBegin(const Contact& c) {
-  if (c.tag() == "enemy") Scene::Remove(&gameObject());
+  if (c.tag() == tags::enemy) Scene::Remove(&gameObject());
 }
 
 FH_REGISTER(WandBullet)
