@@ -7,6 +7,7 @@
 #include "weapons/Sword.h"
 #include "weapons/WandBullet.h"
 #include "weapons/explosion.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -189,16 +190,16 @@ void BossScript::HitBy(GameObject& other) {
 void BossScript::OnTriggerBegin(const Contact& c) {
   GameObject& other = *c.other;
   const std::string& tag = c.tag();
-  if (tag == "Sword") HitBy<Sword>(other);
-  if (tag == "explosion") HitBy<explosion>(other);
-  if (tag == "WandBullet") HitBy<WandBullet>(other);
-  if (tag == "CyborgBullet") HitBy<CyborgBullet>(other);
-  if (tag == "Spear") HitBy<Spear>(other);
+  if (tag == tags::Sword) HitBy<Sword>(other);
+  if (tag == tags::explosion) HitBy<explosion>(other);
+  if (tag == tags::WandBullet) HitBy<WandBullet>(other);
+  if (tag == tags::CyborgBullet) HitBy<CyborgBullet>(other);
+  if (tag == tags::Spear) HitBy<Spear>(other);
   // Not held by "Shield" overlaps, and "redArea" does not hurt the boss.
 }
 
 void BossScript::OnCollisionBegin(const Contact& c) {
-  if (c.tag() != "Shield" || !rb) return;
+  if (c.tag() != tags::Shield || !rb) return;
   // Toward the boss's own left; the boss is never turned, so world -x.
   float a = transform().rotation() * kDeg2Rad;
   rb->AddImpulse(Vec2(std::cos(a), std::sin(a)) * -kShieldPush);

@@ -1,6 +1,7 @@
 #include "enemies/EnemyBullet.h"
 
 #include "hero/PlayerScript.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -21,10 +22,10 @@ void EnemyBullet::OnTick() {
 
 void EnemyBullet::OnTriggerBegin(const Contact& c) {
   if (gameObject().removed()) return;
-  if (c.tag() == "Player") {
+  if (c.tag() == tags::Player) {
     if (auto* ps = c.other->GetComponent<PlayerScript>()) ps->TakeDamage();
     Scene::Remove(&gameObject());
-  } else if (c.tag() == "Shield") {
+  } else if (c.tag() == tags::Shield) {
     Scene::Remove(&gameObject());
   }
 }

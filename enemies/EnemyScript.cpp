@@ -9,6 +9,7 @@
 #include "weapons/Sword.h"
 #include "weapons/WandBullet.h"
 #include "weapons/explosion.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -158,22 +159,22 @@ void EnemyScript::HitBy(GameObject& other) {
 void EnemyScript::OnTriggerBegin(const Contact& c) {
   GameObject& other = *c.other;
   const std::string& tag = c.tag();
-  if (tag == "Sword") HitBy<Sword>(other);
-  if (tag == "explosion") HitBy<explosion>(other);
-  if (tag == "WandBullet") HitBy<WandBullet>(other);
-  if (tag == "CyborgBullet") HitBy<CyborgBullet>(other);
-  if (tag == "Spear") {
+  if (tag == tags::Sword) HitBy<Sword>(other);
+  if (tag == tags::explosion) HitBy<explosion>(other);
+  if (tag == tags::WandBullet) HitBy<WandBullet>(other);
+  if (tag == tags::CyborgBullet) HitBy<CyborgBullet>(other);
+  if (tag == tags::Spear) {
     if (spearmanDamageSFX) spearmanDamageSFX->Play();
     HitBy<Spear>(other);
   }
-  if (tag == "Shield") {
+  if (tag == tags::Shield) {
     speed = 0;
     shield = true;
   }
 }
 
 void EnemyScript::OnTriggerEnd(const Contact& c) {
-  if (c.tag() == "Shield") {
+  if (c.tag() == tags::Shield) {
     shield = false;
     speed = Maxspeed;
   }
@@ -184,15 +185,15 @@ void EnemyScript::HurtHero(GameObject& hero) {
 }
 
 void EnemyScript::OnTriggerPersist(const Contact& c) {
-  if (c.tag() == "redArea") {
+  if (c.tag() == tags::redArea) {
     health -= kRedAreaDamage;
     if (anim) anim->SetTrigger("hit");
   }
-  if (c.tag() == "Player" && c.other->GetComponent<CapsuleCollider2D>() && CanHurtByContact()) HurtHero(*c.other);
+  if (c.tag() == tags::Player && c.other->GetComponent<CapsuleCollider2D>() && CanHurtByContact()) HurtHero(*c.other);
 }
 
 void EnemyScript::OnCollisionPersist(const Contact& c) {
-  if (c.tag() == "Player" && c.kind == ColliderKind::Capsule && CanHurtByContact()) HurtHero(*c.other);
+  if (c.tag() == tags::Player && c.kind == ColliderKind::Capsule && CanHurtByContact()) HurtHero(*c.other);
 }
 
 // ---------------------------------------------------------------- stat tables
