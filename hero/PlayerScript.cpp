@@ -11,6 +11,7 @@
 #include "weapons/CyborgGunHolder.h"
 #include "weapons/Spear.h"
 #include "weapons/Sword.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -290,12 +291,12 @@ void PlayerScript::TakeDamage() {
 }
 
 void PlayerScript::OnTriggerBegin(const Contact& c) {
-  if (c.tag() == "bossAttack") {
+  if (c.tag() == tags::bossAttack) {
     health -= takeBossDamage;
     if (anim) anim->SetTrigger("hit");
     Device::Vibrate();
   }
-  if (c.tag() == "hp" && health < maxhealth) {
+  if (c.tag() == tags::hp && health < maxhealth) {
     if (purchaseSFX) purchaseSFX->Play();
     health += kPickupHealth;
     Scene::Remove(c.other);

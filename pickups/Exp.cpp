@@ -2,6 +2,7 @@
 
 #include "engine/ui/UI.h"
 #include "hero/PlayerScript.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -10,7 +11,7 @@ void Exp::OnTick() {
 }
 
 void Exp::OnTriggerBegin(const Contact& c) {
-  if (gameObject().removed() || c.tag() != "Player") return;
+  if (gameObject().removed() || c.tag() != tags::Player) return;
   PlayerScript* hero = c.other->GetComponent<PlayerScript>();
   if (enemy) {
     if (hero) hero->XpPlus();
