@@ -22,6 +22,7 @@
 #include "weapons/Spear.h"
 #include "weapons/Sword.h"
 #include "weapons/Wand.h"
+#include "progress/Tags.h"
 
 namespace fh {
 
@@ -117,7 +118,7 @@ void Bot::Observe(Engine& engine, World& w) {
     w.max = s->max;
   }
 
-  for (GameObject* e : Scene::FindAllWithTag("enemy")) {
+  for (GameObject* e : Scene::FindAllWithTag(tags::enemy)) {
     auto* es = e->GetComponent<EnemyScript>();
     if (es && (es->dying() || es->health <= 0)) continue;
     Circle c;
@@ -130,7 +131,7 @@ void Bot::Observe(Engine& engine, World& w) {
     }
     w.enemies.push_back(c);
   }
-  for (GameObject* b : Scene::FindAllWithTag("EnemyBullet")) {
+  for (GameObject* b : Scene::FindAllWithTag(tags::EnemyBullet)) {
     Circle c;
     c.p = b->transform().position().xy();
     if (auto* eb = b->GetComponent<EnemyBullet>()) c.v = eb->direction.xy() * eb->speed;
@@ -144,7 +145,7 @@ void Bot::Observe(Engine& engine, World& w) {
     if (o->removed() || !o->activeInHierarchy() || o->transform().parent()) continue;
     Vec2 p = o->transform().position().xy();
     if (auto* x = o->GetComponent<Exp>()) w.pickups.push_back({p, x->enemy ? 1.0f : 50.0f});
-    else if (o->tag == "hp") {
+    else if (o->tag == tags::hp) {
       if (w.health < w.maxhealth) w.pickups.push_back({p, hurt ? 6.0f : 1.5f});
     } else if (o->name == "Coin") w.pickups.push_back({p, 1.5f});
     else if (o->name == "Chest") w.pickups.push_back({p, hurt ? 4.0f : 1.0f});
@@ -294,7 +295,7 @@ void Bot::Track(Engine& engine, const World& w) {
     wave_ = std::max(wave_, wave);
     minHealth_ = std::min(minHealth_, w.health);
   }
-  for (GameObject* e : Scene::FindAllWithTag("enemy"))
+  for (GameObject* e : Scene::FindAllWithTag(tags::enemy))
     if (auto* es = e->GetComponent<EnemyScript>(); es && es->dying() && dying_.insert(e->id()).second) ++kills_;
   coins_ = std::max(coins_, PickupCoin::pickUpCoinAmount);
   const bool dead = PlayerScript::death;
