@@ -145,7 +145,7 @@ test.before(async () => {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
   });
   page = await browser.newPage();
   await page.setViewport(PHONE);
@@ -178,6 +178,9 @@ test('the page opens on the menu, filling the phone screen', async () => {
 
 test('taps on the menu start a run, and a drag on the joystick moves the hero', async () => {
   const dump = await startRun(page);
+  // The browser lets sound start only after a touch: the page resumed it then.
+  await waitFor(page, () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+    null, 'the sound to start after the first tap', 5000);
   const ui = await query(page, 'ui');
   const stick = ui.widgets.find((w) => w.kind === 'joystick');
   assert.ok(stick, 'the game scene has the floating joystick');
@@ -224,6 +227,17 @@ test('a second finger does not take the joystick from the thumb', async () => {
   await touch('touchEnd', []);
   await cdp.detach();
   assert.ok(before[0] - after[0] > 0.5, `the hero kept walking left: ${before} -> ${after}`);
+});
+
+test('keys move the hero too (WASD and arrows)', async () => {
+  for (const [key, axis, sign] of [['KeyW', 1, 1], ['ArrowLeft', 0, -1]]) {
+    const before = hero(await query(page, 'dump')).position;
+    await page.keyboard.down(key);
+    await sleep(800);
+    const after = hero(await query(page, 'dump')).position;
+    await page.keyboard.up(key);
+    assert.ok((after[axis] - before[axis]) * sign > 0.3, `${key} moves the hero: ${before} -> ${after}`);
+  }
 });
 
 test('progress stored in the browser survives a reload', async () => {

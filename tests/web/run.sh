@@ -17,5 +17,9 @@ if [ ! -d "$NODE_DIR/node_modules/puppeteer-core" ]; then
   mkdir -p "$NODE_DIR"
   npm install --no-audit --no-fund --loglevel=error --prefix "$NODE_DIR" puppeteer-core@24
 fi
+# The web build's stand-in for the floating-point charconv its libc++ lacks.
+NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1 em++ -std=c++20 -O1 -include web/compat/charconv.h \
+  tests/web/charconv_check.cpp -o "$NODE_DIR/charconv_check.js"
+node --no-experimental-fetch "$NODE_DIR/charconv_check.js"
 export FH_WEB_SITE=$(realpath -m "${FH_WEB_BUILD_DIR:-build-web}/site")
 NODE_PATH="$NODE_DIR/node_modules" node --test --test-reporter=spec tests/web/browser.test.js
