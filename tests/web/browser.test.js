@@ -149,7 +149,7 @@ test.before(async () => {
   });
   page = await browser.newPage();
   await page.setViewport(PHONE);
-  page.on('console', (m) => { if (m.type() === 'error') console.log('page: ' + m.text()); });
+  page.on('console', (m) => { if (m.type() === 'error' && !/status of 404/.test(m.text())) console.log('page: ' + m.text()); });
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
 });
 
@@ -245,7 +245,13 @@ test('progress stored in the browser survives a reload', async () => {
   const stored = dump.settings;
   assert.ok(Object.keys(stored).length > 0, 'the game has stored something');
   await waitFor(page, () => Module.fhSyncs > 0, null, 'the store to reach the browser storage');
-  await sleep(300);
+  // Hiding the page (switching apps) stores the folder once more.
+  const syncs = await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return Module.fhSyncs;
+  });
+  await waitFor(page, (n) => Module.fhSyncs > n, syncs, 'the store to be synced when the page is hidden', 5000);
   await page.reload({ waitUntil: 'load' });
   await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
   const again = (await query(page, 'dump')).settings;
