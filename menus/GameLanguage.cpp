@@ -1,5 +1,6 @@
 #include "menus/GameLanguage.h"
 
+#include "engine/ui/UI.h"
 #include "progress/Keys.h"
 
 namespace fh {
@@ -12,6 +13,13 @@ void GameLanguage::OnStart() {
   else ResetLanguage();
   Log::Info("Current language: " + currentLanguage);
   WordDefine();
+  // The advert card and other texts the engine draws: Turkish where the
+  // table knows the text, else as written.
+  UIText::SetTranslator([](const std::string& text) {
+    if (!gl || gl->currentLanguage != "tr") return text;
+    auto it = gl->langID.find(text);
+    return it != gl->langID.end() ? it->second : text;
+  });
 }
 
 void GameLanguage::Setlanguage(const std::string& langCode) {

@@ -253,4 +253,15 @@ FH_REGISTER(Slider)
 FH_REGISTER(Button)
 FH_REGISTER(Joystick)
 
+namespace {
+std::function<std::string(const std::string&)>& Translator() {
+  static std::function<std::string(const std::string&)> fn;
+  return fn;
+}
+}  // namespace
+
+void UIText::SetTranslator(std::function<std::string(const std::string&)> fn) { Translator() = std::move(fn); }
+
+std::string UIText::Translate(const std::string& text) { return Translator() ? Translator()(text) : text; }
+
 }  // namespace fh

@@ -14,6 +14,7 @@
 // joystick zone. The press belongs to the nearest button, slider or
 // joystick on that widget or above it in the tree; an image without one
 // just blocks the pointer (a panel over the joystick).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,14 @@ class Joystick : public Component {
   Vec2 value_;                 // from the thumb, while dragging
   bool dragging_ = false;
   Vec2 centre_, knob_;         // screen pixels, y down (drawing)
+};
+
+// Texts that engine services draw themselves (the advert card), in the
+// player's language: the game installs the translator; without one, or for
+// a text it does not know, the text stays as given.
+struct UIText {
+  static void SetTranslator(std::function<std::string(const std::string&)> fn);
+  static std::string Translate(const std::string& text);
 };
 
 template <>

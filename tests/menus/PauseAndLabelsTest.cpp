@@ -139,6 +139,23 @@ TEST(Labels, EveryLabelOfTheGameHasItsTurkishText) {
     EXPECT_NE(GameLanguage::FindInDict(language.langID, l), "Untranslated") << "label \"" << l << "\"";
 }
 
+TEST(Labels, TextsTheEngineDrawsFollowTheLanguage) {
+  struct Case { std::string stored, text, shown; };
+  const Case cases[] = {
+      {"tr", "ADVERT", "REKLAM"},
+      {"tr", "PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
+      {"tr", "Reward in 3 s", "Reward in 3 s"},  // not in the table: as written, never "Untranslated"
+      {"en", "ADVERT", "ADVERT"},
+  };
+  for (const Case& c : cases) {
+    Engine e(HeadlessOptions());
+    e.store().SetString("GameLanguage", c.stored);
+    Scene::Create("Language")->AddComponent<GameLanguage>();
+    e.RunFrame(1.0f / 60);
+    EXPECT_EQ(UIText::Translate(c.text), c.shown) << c.stored << " / " << c.text;
+  }
+}
+
 TEST(Labels, ThePartsOwnEntriesKeepTheirTexts) {
   GameLanguage language;
   language.WordDefine();
