@@ -85,10 +85,11 @@ Scenario LoadScenario(const std::string& path) {
             if (!d.is_object()) Fail(fw, "expected {\"key\": value}");
           } else if (k == "dump") {
             // "path", or {"path": ..., "names": [...], "types": [...]} to list only some objects.
+            const auto& dj = d;  // clang before 16 cannot capture a structured binding
             auto strings = [&](const char* key) {
-              if (!d.contains(key)) return true;
-              if (!d[key].is_array()) return false;
-              for (auto& e : d[key])
+              if (!dj.contains(key)) return true;
+              if (!dj[key].is_array()) return false;
+              for (auto& e : dj[key])
                 if (!e.is_string()) return false;
               return true;
             };
