@@ -59,8 +59,16 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly) {
   return inside ? -best : best;
 }
 
+// The active object of that name, or null. Screens a scene may lack are
+// looked for quietly (the scene's own look-ups log what they miss).
+GameObject* Named(const char* name) {
+  for (GameObject* o : Scene::Objects())
+    if (!o->removed() && o->activeInHierarchy() && o->name == name) return o;
+  return nullptr;
+}
+
 bool CanvasShown(const char* name) {
-  GameObject* o = Scene::FindActive(name);
+  GameObject* o = Named(name);
   Canvas* c = o ? o->GetComponent<Canvas>() : nullptr;
   return c && c->enabled;
 }
@@ -68,7 +76,7 @@ bool CanvasShown(const char* name) {
 // The first shown, usable button whose object name holds `word`, below the
 // named screen (or anywhere when screen is empty).
 Button* FindButton(const std::string& word, const char* screen) {
-  GameObject* root = screen ? Scene::FindActive(screen) : nullptr;
+  GameObject* root = screen ? Named(screen) : nullptr;
   if (screen && !root) return nullptr;
   for (GameObject* o : Scene::Objects()) {
     if (o->removed() || !o->activeInHierarchy()) continue;
