@@ -165,9 +165,11 @@ void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
       .field("hasSpawned", &EnemiesManager::hasSpawned)
       .field("enemiesManager", &EnemiesManager::enemiesManager)
       .state("spawnedEnemies", [](const EnemiesManager& m) {
-        int alive = 0;
-        for (auto& r : m.spawnedEnemies) alive += r ? 1 : 0;
-        return json(alive);
+        // The live ones, each by name and id (enemies of a wave share names).
+        json list = json::array();
+        for (auto& r : m.spawnedEnemies)
+          if (r) list.push_back({{"name", r->name}, {"id", r->id()}});
+        return list;
       })
       .field("gameLanguage", &EnemiesManager::gameLanguage)
       .op("ShowWave", &EnemiesManager::ShowWave)
