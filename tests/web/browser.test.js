@@ -276,6 +276,17 @@ test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }
   await sleep(5000);
   const f1 = await page.evaluate(() => Module.fhFrames);
   const stats = await query(page, 'stats');
+  // The browser's own ceiling on this machine: an empty page's animation frames.
+  const blank = await browser.newPage();
+  await blank.setViewport(PHONE);
+  const ceiling = await blank.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (++n, performance.now() - t0 < 3000 ? requestAnimationFrame(tick) : done(n / 3));
+    requestAnimationFrame(tick);
+  }));
+  await blank.close();
+  console.log(`web: an empty page gets ${ceiling.toFixed(1)} animation frames per second here`);
   console.log(`web: wave ${wave}: ${((f1 - f0) / 5).toFixed(1)} frames per second; per frame ` +
     `${stats.updateMs.toFixed(1)} ms update, ${stats.presentMs.toFixed(1)} ms present`);
   await shot(page, 'wave3');
