@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -37,7 +39,8 @@ TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
   // held to the finish once the tuning lets it live that long.
   struct Run { const char* hero; bool mustFinish; };
   const Run runs[] = {{"warrior", true}, {"spearman", true}, {"enchanter", false}, {"cyborg", true}};
-  const fs::path root = fs::path(testing::TempDir()) / "fh_boss_run";
+  // Per process, so that runs of this test side by side do not meet.
+  const fs::path root = fs::path(testing::TempDir()) / ("fh_boss_run_" + std::to_string(getpid()));
   fs::remove_all(root);
   std::string cmd;
   for (const Run& r : runs) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -32,7 +34,8 @@ std::string TextOf(const json& dump, const std::string& object) {
 }
 
 TEST(EndlessRunScenario, TwentyMinutesReachWaveFourWithBannersInBothLanguagesAndARunningClock) {
-  const fs::path dir = fs::path(testing::TempDir()) / "fh_endless_run";
+  // Per process, so that runs of this test side by side do not meet.
+  const fs::path dir = fs::path(testing::TempDir()) / ("fh_endless_run_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path scenario = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / "endless_20min.json";
