@@ -1,16 +1,12 @@
 #include "pickups/Interstitial.h"
 
 #include "hero/PlayerScript.h"
-#include "menus/GameLanguage.h"
 #include "pickups/RewardedAdPlacement.h"
 
 namespace fh {
 
 void Interstitial::OnStart() {
   Ads::Initialize([] {});
-  Ads::SetCardWords([](const std::string& english) {
-    return GameLanguage::gl ? GameLanguage::gl->Say(english) : english;
-  });
   if (adUnitId.empty()) adUnitId = adunits::Get(adunits::interstitialKey, adunits::interstitialDefault);
   interstitialAd = Advert::CreateInterstitial(adUnitId);
   interstitialAd.events().closed = [this] { HandleOnAdClosed(); };

@@ -63,8 +63,8 @@ class AdCardView : public System {
     const int left = static_cast<int>(std::ceil((rewarded ? AdService::kRewardedSeconds : AdService::kInterstitialSeconds) -
                                                 card.seconds));
     if (rewarded)
-      footer = card.watched ? "Reward earned - close the advert to collect it"
-                            : "Reward in " + std::to_string(std::max(left, 1)) + " s - closing now gives no reward";
+      footer = ads->Word(card.watched ? "Reward earned - close the advert to collect it"
+                                      : "Closing before the end gives no reward");
     else
       footer = ads->Word("Thanks for watching");  // the ring counts down to the close button
     p.Text(footer, 30 * u, false, l.footer, {0.85f, 0.87f, 0.95f, 1}, TextAlign::Center, false, false);

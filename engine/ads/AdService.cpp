@@ -5,6 +5,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 
 namespace fh {
@@ -135,6 +136,8 @@ void AdService::Release(detail::AdObject& ad) {
 void AdService::Initialize(std::function<void()> onComplete) {
   queue_.push_back(Event{{}, What::Initialized, "", std::move(onComplete)});
 }
+
+std::string AdService::Word(const std::string& english) { return UIText::Translate(english); }
 
 bool AdService::closeButtonShown() const {
   if (!cardUp()) return false;
@@ -295,10 +298,6 @@ void Advert::Show() {
 
 void Ads::Initialize(std::function<void()> onComplete) {
   if (g_ads) g_ads->Initialize(std::move(onComplete));
-}
-
-void Ads::SetCardWords(std::function<std::string(const std::string&)> translate) {
-  if (g_ads) g_ads->cardWords = std::move(translate);
 }
 
 }  // namespace fh

@@ -59,8 +59,8 @@ class AdService : public System {
   static AdService* Current();
 
   AdNetworkOptions network;  // from adNetworkOptions() at creation
-  std::function<std::string(const std::string&)> cardWords;  // may be empty
-  std::string Word(const std::string& english) const { return cardWords ? cardWords(english) : english; }
+  // A word of the card in the player's language (English where unknown).
+  static std::string Word(const std::string& english);
 
   struct Counters {
     int requests = 0, loads = 0, failures = 0, shows = 0, rewards = 0, closes = 0;

@@ -68,9 +68,6 @@ struct Ads {
   // Initialises the advert service; onComplete is told at the start of the
   // next frame.
   static void Initialize(std::function<void()> onComplete = {});
-  // Puts the card's fixed words ("ADVERT", "PLAY FREE", ...) into the
-  // player's language; without one they stay English.
-  static void SetCardWords(std::function<std::string(const std::string& english)> translate);
 };
 
 }  // namespace fh
