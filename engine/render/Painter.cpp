@@ -235,6 +235,14 @@ TTF_Font* Painter::Font(int pixelSize, bool bold) {
   return f;
 }
 
+float Painter::TextWidth(const std::string& utf8, float pixelSize, bool bold) {
+  if (!ttfReady_ || utf8.empty()) return 0;
+  TTF_Font* f = Font(std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 400), bold);
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
 void Painter::Text(const std::string& utf8, float pixelSize, bool bold, PixelRect box, Color c, TextAlign align,
                    bool wrap, bool shadow) {
   if (!ttfReady_ || utf8.empty() || c.a <= 0) return;

@@ -55,6 +55,9 @@ class Painter {
   void Text(const std::string& utf8, float pixelSize, bool bold, PixelRect box, Color c, TextAlign align, bool wrap,
             bool shadow);
 
+  // Width in pixels of one line of UTF-8 text (0 without fonts).
+  float TextWidth(const std::string& utf8, float pixelSize, bool bold);
+
   // Frees text pictures that were not drawn for a while. Once per frame.
   void EndFrame();
   // Saves what has been drawn so far as a PNG.

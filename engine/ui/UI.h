@@ -58,7 +58,7 @@ class Text : public Component {
   Color color;
   std::string align = "center";  // "left", "center", "right"
   bool bold = false;
-  bool wrap = false;           // break lines at the rectangle's width
+  bool wrap = false;           // break lines at the rectangle's width; unwrapped text shrinks to fit it
   bool shadow = false;         // a dark drop shadow, for text over the world
   static void Describe(TypeBuilder<Text>& t);
 };

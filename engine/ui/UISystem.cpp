@@ -240,8 +240,17 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
     }
   }
 
-  if (auto* tx = o.GetComponent<Text>())
-    p.Text(tx->text, tx->fontSize * e.scale, tx->bold, e.rect, tx->color, AlignOf(tx->align), tx->wrap, tx->shadow);
+  if (auto* tx = o.GetComponent<Text>()) {
+    // A single line too wide for its box is drawn smaller so that it fits
+    // with a small margin (a longer translation on a button).
+    float size = tx->fontSize * e.scale;
+    if (!tx->wrap && e.rect.w > 0) {
+      const float room = e.rect.w * 0.94f;
+      const float w = p.TextWidth(tx->text, size, tx->bold);
+      if (w > room) size = std::max(4.0f, std::floor(size * room / w));
+    }
+    p.Text(tx->text, size, tx->bold, e.rect, tx->color, AlignOf(tx->align), tx->wrap, tx->shadow);
+  }
 
   if (auto* j = o.GetComponent<Joystick>()) {
     const float alpha = j->dragging() ? 1.0f : j->idleAlpha;
