@@ -33,7 +33,7 @@ TEST(PhysicsDemoScene, ChasersReachTheRunnerAroundObstaclesAndTriggersFire) {
   EXPECT_LT(end, start / 2) << "from " << start;
   EXPECT_LT(end, 3);
 
-  auto counter = [&](const std::string& name) {
+  auto counter = [&, &objects = objects](const std::string& name) {  // clang 14: no captured bindings
     for (auto& c : objects.at(name)["components"])
       if (c["type"] == "ContactCounter") return c;
     return json();

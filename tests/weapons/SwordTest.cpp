@@ -29,7 +29,7 @@ TEST(Sword, StrikeCycleAndCountdownOnlyInRange) {
   auto [sword, anim] = MakeSword(2, 4 * kDt);
   GameObject* enemy = test::MakeEnemy("enemy", {1.5f, 0, 0});
 
-  auto counts = [&] {
+  auto counts = [&, &anim = anim] {  // clang 14: no captured bindings
     return std::vector<int>{anim->triggerCount("attack1"), anim->triggerCount("attack2"),
                             anim->triggerCount("attack3")};
   };
