@@ -133,6 +133,7 @@ void Bot::Observe(Engine& engine, World& w) {
     c.p = e->transform().position().xy();
     if (auto* rb = e->GetComponent<Rigidbody2D>()) c.v = rb->velocity();
     c.r = kEnemyRadius;
+    c.touchHurts = !es || !es->shouldShoot;
     if (!es) {
       c.r = 0.8f;  // the boss
       w.boss = true;
@@ -209,8 +210,10 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
     Vec2 q = e.p + e.v * t;
     float gap = (p - q).length() - e.r - contact;
     nearest = std::min(nearest, (p - e.p).length() - e.r);
-    if (gap < 0) cost += 30 + 60 * -gap;
-    else if (gap < 2.5f) cost += 30 * std::exp(-gap / 0.3f);
+    // A ranged enemy hurts only with its shots: walk up to it and strike.
+    const float k = e.touchHurts ? 30.0f : 3.0f;
+    if (gap < 0) cost += k + 2 * k * -gap;
+    else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
     // The crowd as a whole: keep to open ground.
     cost += 0.15f / std::max(0.5f, (p - q).length());
   }

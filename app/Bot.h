@@ -51,6 +51,7 @@ class Bot {
   struct Circle {
     Vec2 p, v;
     float r;
+    bool touchHurts = true;  // ranged enemies never hurt by contact
   };
   struct Pickup {
     Vec2 p;
