@@ -165,13 +165,13 @@ void Bot::Observe(Engine& engine, World& w) {
     Sword* s = nullptr;
     for (Sword* x : hero.GetComponentsInChildren<Sword>())
       if (x->notCollider) s = x;
-    w.reach = s ? std::min(s->range, 1.35f) : 1.3f;
+    w.reach = s ? std::min(s->range, 1.0f) : 1.0f;  // the blade, from the hero to the enemy's edge
     w.abilityReady = false;
   } else if (ps->isSpearman) {
     Spear* s = nullptr;
     for (Spear* x : hero.GetComponentsInChildren<Spear>())
       if (x->notCollider) s = x;
-    w.reach = s ? std::min(s->range, 1.8f) : 1.7f;
+    w.reach = s ? std::min(s->range, 1.4f) : 1.4f;  // the spear's tip
     w.abilityReady = ps->spearmanTimerCount >= ps->spearmanTimer;
   } else if (ps->isEnchanter) {
     Wand* wand = hero.GetComponentInChildren<Wand>();
