@@ -37,8 +37,8 @@ class System {
 // Services register themselves with FH_REGISTER_SYSTEM(Type, order) in their
 // .cpp; every Engine creates one of each, in ascending order, and calls their
 // hooks in that order. Type needs a constructor taking Engine&.
-// Orders in use: 100 input and UI, 200 physics, 300 navigation,
-// 400 animation, 500 audio, 900 rendering.
+// Orders in use: 50 platform, 80 adverts, 100 input and UI, 200 physics,
+// 300 navigation, 400 animation, 500 audio, 900 rendering, 950 the advert card.
 using SystemFactory = std::function<std::unique_ptr<System>(class Engine&)>;
 struct SystemRegistrar {
   SystemRegistrar(int order, SystemFactory factory);
