@@ -22,4 +22,4 @@ NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1 em++ -std=c++20 -O1 -includ
   tests/web/charconv_check.cpp -o "$NODE_DIR/charconv_check.js"
 node --no-experimental-fetch "$NODE_DIR/charconv_check.js"
 export FH_WEB_SITE=$(realpath -m "${FH_WEB_BUILD_DIR:-build-web}/site")
-NODE_PATH="$NODE_DIR/node_modules" node --test --test-reporter=spec tests/web/browser.test.js
+NODE_PATH="$NODE_DIR/node_modules" node --test tests/web/browser.test.js
