@@ -1,12 +1,8 @@
 #include "enemies/BossScript.h"
 
+#include "enemies/WeaponHit.h"
 #include "hero/Feel.h"
 #include "hero/PlayerScript.h"
-#include "weapons/CyborgBullet.h"
-#include "weapons/Spear.h"
-#include "weapons/Sword.h"
-#include "weapons/WandBullet.h"
-#include "weapons/explosion.h"
 #include "progress/Tags.h"
 
 namespace fh {
@@ -174,27 +170,14 @@ Routine BossScript::waitAndDeath() {
 
 // ---------------------------------------------------------------- contacts
 
-template <class Weapon>
-void BossScript::HitBy(GameObject& other) {
-  Weapon* weapon = other.GetComponent<Weapon>();
-  if (!weapon) {
-    Log::Error("boss '" + gameObject().name + "': '" + other.name + "' is tagged \"" + other.tag +
-               "\" but carries no " + Registry::Get().of<Weapon>().name);
-    return;
-  }
-  health -= weapon->enemyDamage;
+void BossScript::HitBy(float damage) {
+  health -= damage;
   if (anim) anim->SetTrigger("hit");
-  DamageNumbers::Show(gameObject(), weapon->enemyDamage, kDamageNumberHeight);
+  DamageNumbers::Show(gameObject(), damage, kDamageNumberHeight);
 }
 
 void BossScript::OnTriggerBegin(const Contact& c) {
-  GameObject& other = *c.other;
-  const std::string& tag = c.tag();
-  if (tag == tags::Sword) HitBy<Sword>(other);
-  if (tag == tags::explosion) HitBy<explosion>(other);
-  if (tag == tags::WandBullet) HitBy<WandBullet>(other);
-  if (tag == tags::CyborgBullet) HitBy<CyborgBullet>(other);
-  if (tag == tags::Spear) HitBy<Spear>(other);
+  if (auto damage = WeaponHitDamage("boss '" + gameObject().name + "'", *c.other, c.tag())) HitBy(*damage);
   // Not held by "Shield" overlaps, and "redArea" does not hurt the boss.
 }
 

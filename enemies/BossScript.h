@@ -75,7 +75,7 @@ class BossScript : public Behaviour {
   static void Describe(TypeBuilder<BossScript>& t);
 
  private:
-  template <class Weapon> void HitBy(GameObject& other);
+  void HitBy(float damage);
   void FarAttack(Vec3 pos, Vec3 targetPos);
   void CloseAttack();
 

@@ -2,13 +2,9 @@
 
 #include "enemies/EndlessEnemiesManager.h"
 #include "enemies/EnemiesManager.h"
+#include "enemies/WeaponHit.h"
 #include "hero/Feel.h"
 #include "hero/PlayerScript.h"
-#include "weapons/CyborgBullet.h"
-#include "weapons/Spear.h"
-#include "weapons/Sword.h"
-#include "weapons/WandBullet.h"
-#include "weapons/explosion.h"
 #include "progress/Tags.h"
 
 namespace fh {
@@ -143,30 +139,16 @@ Routine EnemyScript::waitAndDeath() {
 
 // ---------------------------------------------------------------- contacts
 
-template <class Weapon>
-void EnemyScript::HitBy(GameObject& other) {
-  Weapon* weapon = other.GetComponent<Weapon>();
-  if (!weapon) {
-    Log::Error("enemy '" + gameObject().name + "': '" + other.name + "' is tagged \"" + other.tag +
-               "\" but carries no " + Registry::Get().of<Weapon>().name);
-    return;
-  }
-  health -= weapon->enemyDamage;
+void EnemyScript::HitBy(float damage) {
+  health -= damage;
   if (anim) anim->SetTrigger("hit");
-  DamageNumbers::Show(gameObject(), weapon->enemyDamage);
+  DamageNumbers::Show(gameObject(), damage);
 }
 
 void EnemyScript::OnTriggerBegin(const Contact& c) {
-  GameObject& other = *c.other;
   const std::string& tag = c.tag();
-  if (tag == tags::Sword) HitBy<Sword>(other);
-  if (tag == tags::explosion) HitBy<explosion>(other);
-  if (tag == tags::WandBullet) HitBy<WandBullet>(other);
-  if (tag == tags::CyborgBullet) HitBy<CyborgBullet>(other);
-  if (tag == tags::Spear) {
-    if (spearmanDamageSFX) spearmanDamageSFX->Play();
-    HitBy<Spear>(other);
-  }
+  if (tag == tags::Spear && spearmanDamageSFX) spearmanDamageSFX->Play();
+  if (auto damage = WeaponHitDamage("enemy '" + gameObject().name + "'", *c.other, tag)) HitBy(*damage);
   if (tag == tags::Shield) {
     speed = 0;
     shield = true;

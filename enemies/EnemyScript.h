@@ -90,7 +90,7 @@ class EnemyScript : public Behaviour {
  private:
   // Subtracts the enemyDamage of the weapon behaviour on the touching
   // object, and plays the hit.
-  template <class Weapon> void HitBy(GameObject& other);
+  void HitBy(float damage);
   // One stat row; a ranged row that is absent leaves ranged enemies alone.
   struct StatRow {
     float meleeSpeed, meleeHealth;
