@@ -8,10 +8,38 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 namespace fh::test {
+
+// A fresh folder <TempDir>/fh_<name>_<pid>: this test process's own, so that
+// runs of the suite side by side do not meet.
+inline std::filesystem::path ProcessFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / ("fh_" + name + "_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The shell command that runs tests/scenarios/<scenario>.json with seed 1
+// inside `dir` (store in dir/profile, standard error in dir/stderr.txt);
+// `extra` adds options such as "--bot" or "--dump end.json".
+inline std::string ScenarioCommand(const std::filesystem::path& dir, const std::string& scenario,
+                                   const std::string& extra = "") {
+  namespace fs = std::filesystem;
+  fs::path file = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / (scenario + ".json");
+  return "cd '" + dir.string() + "' && " + FH_BINARY + " --headless --seed 1 --profile profile --scenario '" +
+         file.string() + "' " + extra + " 2> stderr.txt";
+}
+
+// A dump file the game wrote; null when it is missing or not JSON.
+inline nlohmann::json ReadDump(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+}
 
 struct ScenarioRun {
   std::filesystem::path dir;
@@ -23,20 +51,14 @@ struct ScenarioRun {
     dir = fs::path(testing::TempDir()) / ("fh_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::path scenario = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / (name + ".json");
-    std::string cmd = "cd '" + dir.string() + "' && " + FH_BINARY + " --headless --seed 1 --profile profile --scenario '" +
-                      scenario.string() + "' --dump end.json 2> stderr.txt";
-    int rc = std::system(cmd.c_str());
+    int rc = std::system(ScenarioCommand(dir, name, "--dump end.json").c_str());
     if (WIFEXITED(rc)) status = WEXITSTATUS(rc);
   }
   bool ok() const { return status == 0; }
   std::string stderrPath() const { return (dir / "stderr.txt").string(); }
 
   // A dump the scenario wrote into its folder ("end.json": the last frame).
-  nlohmann::json Dump(const std::string& file) const {
-    std::ifstream in(dir / file);
-    return nlohmann::json::parse(in);
-  }
+  nlohmann::json Dump(const std::string& file) const { return ReadDump(dir / file); }
 };
 
 // The object of that name in a dump, and one of its components; null when missing.

@@ -4,34 +4,16 @@
 // through the joystick, taps and buttons a player has. The four runs go side
 // by side. Each must beat the boss and take its reward: the last dump shows
 // "FinishPanel" drawn and the game frozen.
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
+#include "tests/core/ScenarioRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  return in ? json::parse(in, nullptr, false) : json();
-}
-
-const json* Component(const json& obj, const std::string& type) {
-  for (const json& c : obj["components"])
-    if (c["type"] == type) return &c;
-  return nullptr;
-}
+using fh::test::DumpComponent;
+using fh::test::ReadDump;
 
 TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
   // The Enchanter at level 10 still falls in waves 3 to 4 under the present
@@ -39,17 +21,14 @@ TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
   // held to the finish once the tuning lets it live that long.
   struct Run { const char* hero; bool mustFinish; };
   const Run runs[] = {{"warrior", true}, {"spearman", true}, {"enchanter", false}, {"cyborg", true}};
-  // Per process, so that runs of this test side by side do not meet.
-  const fs::path root = fs::path(testing::TempDir()) / ("fh_boss_run_" + std::to_string(getpid()));
-  fs::remove_all(root);
+  const fs::path root = fh::test::ProcessFolder("boss_run");
   std::string cmd;
   for (const Run& r : runs) {
     const char* h = r.hero;
     fs::path dir = root / h;
     fs::create_directories(dir);
-    fs::path scenario = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / (std::string("boss_level10_") + h + ".json");
-    cmd += "(cd '" + dir.string() + "' && " + FH_BINARY + " --headless --bot --seed 1 --profile profile --scenario '" +
-           scenario.string() + "' --dump end.json 2> stderr.txt; echo $? > rc.txt) & ";
+    cmd += "(" + fh::test::ScenarioCommand(dir, std::string("boss_level10_") + h, "--bot --dump end.json") +
+           "; echo $? > rc.txt) & ";
   }
   cmd += "wait";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -61,7 +40,7 @@ TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
     int rc = -1;
     rcFile >> rc;
     ASSERT_EQ(rc, 0) << h << ": see " << (dir / "stderr.txt");
-    json end = ReadJson(dir / "end.json");
+    json end = ReadDump(dir / "end.json");
     ASSERT_TRUE(end.is_object()) << h;
 
     const float wave = end["shared"]["EnemiesManager"]["publicWaveFloat"].get<float>();
@@ -74,12 +53,12 @@ TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
     bool panelShown = false, bossAlive = false, heroAlive = false;
     for (const json& o : end["objects"]) {
       if (o["name"] == "FinishPanel") {
-        const json* canvas = Component(o, "Canvas");
+        const json* canvas = DumpComponent(o, "Canvas");
         panelShown = o["active"] == true && canvas && (*canvas)["enabled"] == true;
       }
-      if (const json* b = Component(o, "BossScript")) bossAlive = !(*b)["dying"].get<bool>();
+      if (const json* b = DumpComponent(o, "BossScript")) bossAlive = !(*b)["dying"].get<bool>();
       if (o["tag"] == "Player")
-        if (const json* ps = Component(o, "PlayerScript")) heroAlive = (*ps)["health"].get<float>() > 0;
+        if (const json* ps = DumpComponent(o, "PlayerScript")) heroAlive = (*ps)["health"].get<float>() > 0;
     }
     EXPECT_TRUE(panelShown) << h << ": \"FinishPanel\" active with its canvas drawn";
     EXPECT_FALSE(bossAlive) << h << ": the boss is dying or gone";

@@ -3,27 +3,14 @@
 // store, English first, Turkish chosen at minute 10), played by the
 // autopilot through the player's own input. Dumps every four minutes show
 // the waves going on, the banner in both languages and the clock running.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
+#include "tests/core/ScenarioRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  return in ? json::parse(in, nullptr, false) : json();
-}
+using fh::test::ReadDump;
 
 std::string TextOf(const json& dump, const std::string& object) {
   for (const json& o : dump["objects"])
@@ -34,21 +21,16 @@ std::string TextOf(const json& dump, const std::string& object) {
 }
 
 TEST(EndlessRunScenario, TwentyMinutesReachWaveFourWithBannersInBothLanguagesAndARunningClock) {
-  // Per process, so that runs of this test side by side do not meet.
-  const fs::path dir = fs::path(testing::TempDir()) / ("fh_endless_run_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path scenario = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / "endless_20min.json";
-  std::string cmd = "cd '" + dir.string() + "' && " + FH_BINARY + " --headless --bot --seed 1 --profile profile --scenario '" +
-                    scenario.string() + "' 2> stderr.txt";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "stderr.txt");
+  const auto dir = fh::test::ProcessFolder("endless_run");
+  ASSERT_EQ(std::system(fh::test::ScenarioCommand(dir, "endless_20min", "--bot").c_str()), 0)
+      << "see " << (dir / "stderr.txt");
 
   struct Sample { int minute; float wave; std::string banner, clock; };
   std::vector<Sample> samples;
   for (int minute = 4; minute <= 20; minute += 4) {
     char name[32];
     std::snprintf(name, sizeof name, "endless_%02dmin.json", minute);
-    json d = ReadJson(dir / name);
+    json d = ReadDump(dir / name);
     ASSERT_TRUE(d.is_object()) << name;
     EXPECT_EQ(d["scene"], "endless");
     EXPECT_FALSE(d["shared"]["PlayerScript"]["death"].get<bool>()) << name << ": the hero is alive";
