@@ -36,8 +36,6 @@ void LoadBox(Ref<BoxCollider2D>& v, const json& j, LoadContext& ctx) {
   ctx.fail("object '" + o->name + "' has no BoxCollider2D number " + std::to_string(index));
 }
 
-json DumpBox(const Ref<BoxCollider2D>& v) { return v ? json(v->gameObject().name) : json(""); }
-
 }  // namespace
 
 template <class T>
@@ -45,9 +43,9 @@ void ClosestEnemyTracker::DescribeTracker(TypeBuilder<T>& t) {
   t.field("closestEnemy", &ClosestEnemyTracker::closestEnemy)
       .field("rotateToEnemy", &ClosestEnemyTracker::rotateToEnemy)
       .custom("right", [](T& b, const json& j, LoadContext& ctx) { LoadBox(b.right, j, ctx); },
-              [](const T& b) { return DumpBox(b.right); })
+              [](const T& b) { return FieldTraits<Ref<BoxCollider2D>>::dump(b.right); })
       .custom("left", [](T& b, const json& j, LoadContext& ctx) { LoadBox(b.left, j, ctx); },
-              [](const T& b) { return DumpBox(b.left); });
+              [](const T& b) { return FieldTraits<Ref<BoxCollider2D>>::dump(b.left); });
 }
 
 void ClosestEnemyTracker::OnTick() {

@@ -354,7 +354,7 @@ json Engine::Dump(const std::vector<std::string>& names, const std::vector<std::
     jo["id"] = o->id_;  // stable for the object's life, never reused in a run
     jo["tag"] = o->tag;
     jo["active"] = o->activeSelf();
-    jo["parent"] = o->transform().parent() ? o->transform().parent()->gameObject().name : "";
+    jo["parent"] = DumpReference(o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr);
     Vec3 p = o->transform().position();
     jo["position"] = json::array({p.x, p.y, p.z});
     jo["rotation"] = o->transform().rotation();

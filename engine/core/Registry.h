@@ -296,6 +296,14 @@ struct FieldTraits<Color> {
   static json dump(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
 };
 
+// How the state dump prints a reference to an object (or to one of its
+// components): {"name": ..., "id": ...}, the id telling apart objects that
+// share a name; null when empty or once the object has been removed.
+inline json DumpReference(const GameObject* o) {
+  if (!o) return nullptr;
+  return json{{"name", o->name}, {"id", o->id()}};
+}
+
 // A reference to an object of the same file, by its id (or name).
 template <>
 struct FieldTraits<Ref<GameObject>> {
@@ -304,7 +312,7 @@ struct FieldTraits<Ref<GameObject>> {
     if (!j.is_string()) ctx.fail("expected an object id");
     v = ctx.object(j.get<std::string>());
   }
-  static json dump(const Ref<GameObject>& v) { return v ? json(v->name) : json(""); }
+  static json dump(const Ref<GameObject>& v) { return DumpReference(v.get()); }
 };
 
 // A reference to a component: the id of the object that carries it.
@@ -318,7 +326,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     if (!c) ctx.fail("object '" + o->name + "' has no " + Registry::Get().of<T>().name);
     v = c;
   }
-  static json dump(const Ref<T>& v) { return v ? json(v->gameObject().name) : json(""); }
+  static json dump(const Ref<T>& v) { return DumpReference(v ? &v->gameObject() : nullptr); }
 };
 
 template <class V>

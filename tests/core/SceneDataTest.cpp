@@ -181,18 +181,23 @@ TEST(SceneData, DumpShowsObjectsFieldsAndSharedState) {
   EXPECT_TRUE(d["shared"].contains("PlayerScript"));
   EXPECT_EQ(d["shared"]["PlayerScript"]["isleft"], true);
   bool found = false;
+  json markerId;
+  for (auto& o : d["objects"])
+    if (o["name"] == "Marker") markerId = o["id"];
+  ASSERT_TRUE(markerId.is_number());
   for (auto& o : d["objects"]) {
     if (o["name"] != "Spawner") continue;
     found = true;
     EXPECT_EQ(o["components"][0]["type"], "Linker");
-    EXPECT_EQ(o["components"][0]["target"], "Marker");
+    EXPECT_EQ(o["components"][0]["target"], json({{"name", "Marker"}, {"id", markerId}}))
+        << "a reference prints the object's name and the id it has in the dump";
     EXPECT_EQ(o["components"][0]["spawn"], "templates/pair");
   }
   EXPECT_TRUE(found);
   Scene::Remove(Scene::FindActive("Marker"));
   d = e.Dump();
   for (auto& o : d["objects"])
-    if (o["name"] == "Spawner") EXPECT_EQ(o["components"][0]["target"], "") << "removed references print empty";
+    if (o["name"] == "Spawner") EXPECT_TRUE(o["components"][0]["target"].is_null()) << "removed references print null";
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(HeroWalkScenario, StoredIndexPlacesTheHeroAndTheJoystickWalksAndTurnsIt) {
     EXPECT_NEAR((*h)["position"][1].get<float>(), -1.0f, 0.05f) << c.file;
     EXPECT_FALSE(FlipX(*h)) << c.file;
     EXPECT_TRUE(right["shared"]["PlayerScript"]["isleft"].get<bool>()) << c.file;
-    EXPECT_EQ(right["shared"]["PlayerScript"]["instance"], c.hero);
+    EXPECT_EQ(right["shared"]["PlayerScript"]["instance"], json({{"name", c.hero}, {"id", (*h)["id"]}}))
+        << c.file << ": the published hero is this object";
 
     // A half push up and to the left moves at the same full speed, along the diagonal.
     json end = ReadJson(dir / "end.json");
