@@ -1,6 +1,7 @@
 #include "enemies/EndlessEnemiesManager.h"
 
 #include "enemies/EnemiesManager.h"
+#include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
@@ -33,27 +34,7 @@ void EndlessEnemiesManager::OnTick() {
   if (spawnTimer <= floor) spawnTimer = floor;
 
   if (active) {
-    const float dt = Time::deltaTime();
-    if (wave == 1) waveDuration = 80;
-    else if (wave == 2) waveDuration = 90;
-    else if (wave >= 3) waveDuration = 100;
-
-    if (!player && PlayerScript::instance) player = &PlayerScript::instance->gameObject();
-
-    // Spawning needs the hero to hand to the new enemy.
-    if (timerActive && player) {
-      timer -= dt;
-      if (timer < 0) {
-        SpawnEnemy();
-        timer = spawnTimer;
-      }
-    }
-    if (timerActive) waveTimer += dt;
-
-    if (waveTimer >= waveDuration) {
-      timerActive = false;
-      WavePlus();
-    }
+    TickWaveSpawning(*this);
 
     if (isFirstScript && endlessEnemiesManager) endlessEnemiesManager->active = wave >= 3;
 
@@ -99,12 +80,7 @@ void EndlessEnemiesManager::Describe(TypeBuilder<EndlessEnemiesManager>& t) {
       .field("textAnim", &EndlessEnemiesManager::textAnim)
       .field("waveDuration", &EndlessEnemiesManager::waveDuration)
       .field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager)
-      .state("spawnedEnemies",
-             [](const EndlessEnemiesManager& m) {
-               int alive = 0;
-               for (auto& r : m.spawnedEnemies) alive += r ? 1 : 0;
-               return json(alive);
-             })
+      .state("spawnedEnemies", [](const EndlessEnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
       .field("timerActive", &EndlessEnemiesManager::timerActive)
       .field("gameLanguage", &EndlessEnemiesManager::gameLanguage)
       .op("ShowWave", &EndlessEnemiesManager::ShowWave)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "enemies/EnemyScript.h"
+#include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
@@ -46,29 +47,8 @@ void EnemiesManager::OnTick() {
   publicWaveFloat = wave;
 
   if (active) {
-    const float dt = Time::deltaTime();
-    if (wave == 1) waveDuration = 80;
-    else if (wave == 2) waveDuration = 90;
-    else if (wave >= 3) waveDuration = 100;
-
-    if (!player && PlayerScript::instance) player = &PlayerScript::instance->gameObject();
-
-    // Spawning needs the hero to hand to the new enemy.
-    if (timerActive && player) {
-      timer -= dt;
-      if (timer < 0) {
-        SpawnEnemy();
-        timer = spawnTimer;
-      }
-    }
-
     if (PlayerScript* hero = PlayerScript::instance.get()) bossSpawnPoint = hero->bossSpawnPoint.get();
-
-    if (timerActive) waveTimer += dt;
-    if (waveTimer >= waveDuration) {
-      timerActive = false;
-      WavePlus();
-    }
+    TickWaveSpawning(*this);
 
     if (waveActive) {
       if (wave == 1 || wave == 2 || wave == 4 || wave == 5) {
@@ -164,13 +144,7 @@ void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
       .field("Boss", &EnemiesManager::Boss)
       .field("hasSpawned", &EnemiesManager::hasSpawned)
       .field("enemiesManager", &EnemiesManager::enemiesManager)
-      .state("spawnedEnemies", [](const EnemiesManager& m) {
-        // The live ones, each by name and id (enemies of a wave share names).
-        json list = json::array();
-        for (auto& r : m.spawnedEnemies)
-          if (r) list.push_back({{"name", r->name}, {"id", r->id()}});
-        return list;
-      })
+      .state("spawnedEnemies", [](const EnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
       .field("gameLanguage", &EnemiesManager::gameLanguage)
       .op("ShowWave", &EnemiesManager::ShowWave)
       .op("SpawnEnemy", &EnemiesManager::SpawnEnemy)
