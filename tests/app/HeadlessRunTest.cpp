@@ -8,6 +8,7 @@
 #include <sstream>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -100,6 +101,8 @@ TEST(HeadlessRun, BadInputExitsWithStatusTwoAndAClearMessage) {
   for (auto& [name, text] : scenarios) std::ofstream(dir / (std::string(name) + ".json")) << text;
   auto scenario = [&](const char* name) { return "--headless --scenario " + (dir / (std::string(name) + ".json")).string(); };
   fs::create_directories(dir / "dir_overlay/scenes/Menu.json");
+  fs::create_directories(dir / "fifo_overlay/scenes");
+  ASSERT_EQ(mkfifo((dir / "fifo_overlay/scenes/Menu.json").c_str(), 0600), 0);  // reading it would block
   struct Case { std::string args; std::vector<std::string> mentions; };
   const Case cases[] = {
       {scenario("dt_overflow"), {"dt_overflow.json", "field 'dt'", "out of range"}},
@@ -114,6 +117,7 @@ TEST(HeadlessRun, BadInputExitsWithStatusTwoAndAClearMessage) {
       {"--headless --assets " + (dir / "no_such_folder").string(), {"--assets", "no folder", "no_such_folder"}},
       {"--headless --assets " + (dir / "bad_scenario.json").string(), {"--assets", "not a folder"}},
       {"--headless --assets " + (dir / "dir_overlay").string(), {"scenes/Menu.json", "not a regular file"}},
+      {"--headless --assets " + (dir / "fifo_overlay").string(), {"scenes/Menu.json", "not a regular file"}},
       {"--headless --assets " + (dir / "assets").string(), {"scenes/Menu.json", "'X'", "Nope"}},
       {"--headless --assets " + kFixtures + " --scene nowhere", {"scenes/nowhere.json", "not found"}},
       {"--headless --scenario " + (dir / "bad_scenario.json").string(), {"bad_scenario.json", "step 1", "frame"}},
