@@ -407,6 +407,7 @@ void Bot::BeforeFrame(Engine& engine) {
     --tapQueue_;
     Tap(kTapX, kTapY);
   }
+  if (menu_.BeforeFrame(engine)) return;  // the menu: press the mode's and the hero's buttons
 
   World w;
   Observe(engine, w);

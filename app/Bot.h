@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotMenu.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 
@@ -29,6 +30,7 @@ struct BotOptions {
   // "stop" ends the run, "restart" and "menu" press those buttons.
   std::string then = "stop";
   int revives = 1;  // how many times to revive by advert
+  BotMenuOptions menu;  // on the menu: the mode and the hero to start
 };
 
 class Bot {
@@ -80,6 +82,7 @@ class Bot {
   void Tap(float x, float y);
 
   BotOptions options_;
+  BotMenu menu_{options_.menu};
   Vec2 lastMove_;
   int tapQueue_ = 0;     // presses still to make for a double tap
   bool tapHeld_ = false;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/Bot.h"
+#include "app/BotMenu.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -164,15 +165,18 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
   const std::string where = "scenario frame " + std::to_string(s.frame);
   if (s.kind == "joystick") {
     in.hasJoystickOverride = !s.data.is_null();
+    if (in.hasJoystickOverride) ++in.userPresses;  // a thumb on the screen
     if (in.hasJoystickOverride) in.joystickOverride = Vec2(s.data[0].get<float>(), s.data[1].get<float>());
   } else if (s.kind == "tap") {
     in.pointer = Vec2(s.data[0].get<float>(), s.data[1].get<float>());
     in.pressed = true;
     in.held = true;
+    ++in.userPresses;
   } else if (s.kind == "press") {
     std::string name = s.data.get<std::string>();
     GameObject* o = Scene::FindActive(name);
     Button* b = o ? o->GetComponent<Button>() : nullptr;
+    ++in.userPresses;
     if (!b) Log::Error(where + ": no active object '" + name + "' with a button");
     else b->Press();
   } else if (s.kind == "call") {
@@ -194,6 +198,14 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
 
 }  // namespace
 
+BotOptions BotOptionsFrom(const Options& options) {
+  BotOptions bo;
+  bo.enabled = true;
+  bo.then = options.botThen;
+  bo.menu = {options.botMode, options.botHero};
+  return bo;
+}
+
 int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario) {
   int frames = scenario.frames >= 0 && !options.framesGiven ? scenario.frames : options.frames;
   float dt = scenario.dt > 0 ? scenario.dt : options.dt;
@@ -202,8 +214,13 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
   bool dumpFailed = false;
   std::unique_ptr<Bot> bot;
   if (options.bot) {
-    bot = std::make_unique<Bot>(BotOptions{true, options.botThen});
+    bot = std::make_unique<Bot>(BotOptionsFrom(options));
     engine.AddDumpSection("bot", [&bot] { return bot->Report(); });
+  }
+  std::unique_ptr<Attract> attract;
+  if (options.attract && !options.bot) {
+    attract = std::make_unique<Attract>(AttractOptions{options.attractIdle});
+    engine.AddDumpSection("attract", [&attract] { return attract->Report(); });
   }
   for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
     Input::State& in = Input::state();
@@ -218,6 +235,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
       ApplyStep(engine, s, dumps);
       if (s.kind == "tap") tapHeld = true;
     }
+    if (attract) attract->BeforeFrame(engine);
     if (bot) {
       if (bot->finished()) break;
       bot->BeforeFrame(engine);
@@ -236,6 +254,11 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
   if (bot) {  // the section outlives the bot
     json last = bot->Report();
     engine.AddDumpSection("bot", [last] { return last; });
+  }
+  if (attract) {
+    json last = attract->Report();
+    attract->Release(engine);  // the player's store back before the engine closes it
+    engine.AddDumpSection("attract", [last] { return last; });
   }
   return dumpFailed ? 1 : 0;  // the run went on; what it was asked to write is missing
 }

@@ -9,6 +9,7 @@
 namespace fh {
 
 class Engine;
+struct BotOptions;
 
 struct ScenarioStep {
   int frame = 0;            // applied just before this frame runs (1 = first frame)
@@ -28,6 +29,8 @@ struct Scenario {
 Scenario LoadScenario(const std::string& path);
 // Writes settings presets ({"key": 1} int, {"key": 1.5} float, {"key": "s"} string).
 void PresetSettings(Engine& engine, const json& settings, const std::string& where);
+// The autopilot's options from the command line (--bot-then, --bot-mode, --bot-hero).
+BotOptions BotOptionsFrom(const Options& options);
 // Runs the headless game; returns the exit status.
 int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario);
 // Writes the state dump ("-": standard output); false, said on standard

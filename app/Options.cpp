@@ -27,6 +27,12 @@ const char* UsageText() {
          "  --ads load=N|fail|never  advert requests load after N frames (default 30), fail, or never answer\n"
          "  --bot               the autopilot plays (headless or in the window)\n"
          "  --bot-then WHAT     after its revive or the finish: stop (default), restart or menu\n"
+         "  --bot-mode MODE     on the menu the bot starts standard (default) or endless\n"
+         "  --bot-hero HERO     on the menu it picks warrior, spearman, enchanter or cyborg\n"
+         "                      (default: the hero last chosen; one not bought gives the warrior)\n"
+         "  --attract           headless: the attract mode runs as in a window (a demo after\n"
+         "                      the menu sits idle; a tap ends it)\n"
+         "  --attract-idle S    idle seconds on the menu before a demo (default 20; 0: none)\n"
          "  --window WxH        window size in pixels (default 1280x720)\n"
          "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --screenshot PATH   save the last frame as PNG and quit (fixed 1/60 s frames;\n"
@@ -115,6 +121,34 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--bot-then needs stop, restart or menu";
         return false;
       }
+    } else if (a == "--bot-mode") {
+      if (!(v = need(i, "--bot-mode"))) return false;
+      o.botMode = v;
+      if (o.botMode != "standard" && o.botMode != "endless") {
+        error = "--bot-mode needs standard or endless";
+        return false;
+      }
+    } else if (a == "--bot-hero") {
+      if (!(v = need(i, "--bot-hero"))) return false;
+      static const char* const kHeroes[] = {"warrior", "spearman", "enchanter", "cyborg"};
+      o.botHero = 0;
+      for (int h = 0; h < 4; ++h)
+        if (std::string(v) == kHeroes[h] || std::string(v) == std::to_string(h + 1)) o.botHero = h + 1;
+      if (!o.botHero) {
+        error = "--bot-hero needs warrior, spearman, enchanter or cyborg (or 1 to 4)";
+        return false;
+      }
+    } else if (a == "--attract") {
+      o.attract = true;
+    } else if (a == "--attract-idle") {
+      if (!(v = need(i, "--attract-idle"))) return false;
+      char* end = nullptr;
+      float f = std::strtof(v, &end);
+      if (end == v || *end || !(f >= 0) || f > 3600) {
+        error = "--attract-idle needs seconds from 0 to 3600";
+        return false;
+      }
+      o.attractIdle = f;
     } else if (a == "--ads") {
       if (!(v = need(i, "--ads"))) return false;
       if (!ParseAdNetwork(v, adNetworkOptions(), error)) return false;
@@ -139,6 +173,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       error = "--assets: '" + o.assetsOverlay + "' is not a folder (give the folder laid over assets/)";
       return false;
     }
+  }
+  if (o.attract && o.bot) {
+    error = "--attract is the idle title screen's demo; with --bot the bot already plays";
+    return false;
   }
   if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();
   return true;

@@ -22,6 +22,10 @@ struct Options {
   bool help = false;
   bool bot = false;             // the autopilot plays (app/Bot.h)
   std::string botThen = "stop"; // after its revives or the finish: stop, restart or menu
+  std::string botMode = "standard"; // on the menu: the mode the bot starts
+  int botHero = 0;              // on the menu: the hero it picks (1-4; 0: the one last chosen)
+  bool attract = false;         // headless: the attract mode runs as in a window
+  float attractIdle = 20;       // idle seconds on the menu before a demo; 0: none
 };
 
 // Parses argv; on error returns false with a message.

@@ -46,8 +46,12 @@ int main(int argc, char** argv) {
     engine.LoadSceneNow(scene);
     if (opt.headless) return fh::RunHeadless(engine, opt, scenario);
     if (opt.bot) {
-      fh::Bot bot({true, opt.botThen});
+      fh::Bot bot(fh::BotOptionsFrom(opt));
       return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
+    }
+    if (opt.attractIdle > 0) {  // the demo behind the title screen
+      fh::Attract attract({opt.attractIdle});
+      return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
     }
     return fh::RunWindowed(engine);
   } catch (const fh::DataError& e) {

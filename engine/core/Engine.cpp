@@ -68,6 +68,11 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
 void Engine::SignalQuit() { g_quitSignal = true; }
 
+std::unique_ptr<SettingsStore> Engine::SwapStore(std::unique_ptr<SettingsStore> store) {
+  store_.swap(store);
+  return store;
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {

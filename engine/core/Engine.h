@@ -78,6 +78,10 @@ class Engine {
   }
 
   SettingsStore& store() { return *store_; }
+  // Puts another store in place of the current one and hands that one back
+  // (a demo run plays on a throwaway copy, so the player's progress stays
+  // as it was). Call between frames.
+  std::unique_ptr<SettingsStore> SwapStore(std::unique_ptr<SettingsStore> store);
   std::mt19937& rng() { return rng_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const;

@@ -24,6 +24,10 @@ struct Input {
     bool pause = false;
     bool hasJoystickOverride = false;  // a scenario sets the joystick values directly
     Vec2 joystickOverride;
+    // Counts the player's own presses: keys, clicks, touches, gamepad
+    // buttons. Only the platform (or a scenario's tap) adds to it, never the
+    // autopilot, so an idle screen and a player's touch can be told apart.
+    unsigned userPresses = 0;
   };
   static State& state();
 };

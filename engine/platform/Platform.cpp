@@ -75,11 +75,13 @@ void PlatformSystem::PollEvents() {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool alt = e.key.keysym.mod & KMOD_ALT;
         if (e.key.repeat) break;
+        ++in.userPresses;
         if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen(e.key.windowID);
         else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) in.pause = true;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
+        ++in.userPresses;
         if (e.button.button != SDL_BUTTON_LEFT) break;
         in.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
         in.pressed = true;
@@ -111,6 +113,7 @@ void PlatformSystem::PollEvents() {
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
+        ++in.userPresses;
         if (pad_ && e.cbutton.which == padId_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.pause = true;
         break;
       default:
