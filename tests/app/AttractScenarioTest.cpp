@@ -1,0 +1,95 @@
+// The real game binary, headless, on tests/scenarios/bot_menu_* and
+// attract_*: the bot leaves the menu through its buttons, and the attract
+// mode's demo comes up after the idle time, goes at a tap and leaves the
+// player's store as it was, in memory and on disk.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+  fs::path dir;
+  int status = -1;
+  GameRun(const std::string& scenario, const std::string& flags) {
+    dir = fs::path(testing::TempDir()) / ("fh_" + scenario);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / (scenario + ".json");
+    const std::string cmd = "cd '" + dir.string() + "' && " + FH_BINARY + " --headless --seed 1 --profile profile " + flags +
+                            " --scenario '" + file.string() + "' --dump end.json 2> stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    if (WIFEXITED(rc)) status = WEXITSTATUS(rc);
+  }
+  json Dump(const std::string& name) const {
+    std::ifstream in(dir / (name + ".json"));
+    return json::parse(in);
+  }
+  // `fourheroes settings get KEY` on the run's profile: what reached the disk.
+  std::string OnDisk(const std::string& key) const {
+    const std::string cmd = std::string(FH_BINARY) + " settings get " + key + " --profile '" + (dir / "profile").string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+};
+
+bool Active(const json& dump, const std::string& name) {
+  for (const json& o : dump["objects"])
+    if (o["name"] == name) return o["active"].get<bool>();
+  return false;
+}
+
+TEST(BotMenuScenario, TheBotOpensTheModesPanelAndPicksItsHero) {
+  GameRun r("bot_menu_endless", "--bot --bot-mode endless --bot-hero enchanter");
+  ASSERT_EQ(r.status, 0) << "see " << (r.dir / "stderr.txt");
+  const json panel = r.Dump("01_panel");
+  EXPECT_EQ(panel["scene"], "Menu");
+  EXPECT_TRUE(Active(panel, "Endless Panel")) << "its first press opened the endless panel";
+  const json end = r.Dump("end");
+  EXPECT_EQ(end["scene"], "endless");
+  EXPECT_EQ(end["settings"]["characterInt"], 3) << "the Enchanter's select button";
+}
+
+TEST(AttractScenario, IdleMenuPlaysADemoThatATapEndsAndThatLeavesNoProgress) {
+  GameRun r("attract_idle_touch", "--attract");
+  ASSERT_EQ(r.status, 0) << "see " << (r.dir / "stderr.txt");
+  const json preset = {{"coinAmount", 777}, {"warriorLevel", 3}, {"warriorXP", 12},
+                       {"warriorXPMax", 140}, {"characterInt", 4}, {"GameLanguage", "tr"}};
+
+  const json idle = r.Dump("01_idle");
+  EXPECT_EQ(idle["scene"], "Menu");
+  EXPECT_FALSE(idle["attract"]["demo"].get<bool>()) << "19 s idle: not yet";
+
+  const json demo = r.Dump("02_demo");
+  EXPECT_TRUE(demo["attract"]["demo"].get<bool>());
+  EXPECT_EQ(demo["scene"], "boss");
+  EXPECT_TRUE(Active(demo, "Demo Overlay"));
+  EXPECT_GT(demo["attract"]["lastDemo"]["kills"].get<int>(), 0) << "the bot plays";
+  EXPECT_EQ(demo["settings"]["characterInt"], 1) << "the demo's choice lands in its own copy of the store";
+
+  const json back = r.Dump("03_back");
+  EXPECT_EQ(back["scene"], "Menu") << "one frame after the tap";
+  EXPECT_FALSE(back["attract"]["demo"].get<bool>());
+  EXPECT_FALSE(Active(back, "Demo Overlay"));
+  for (auto& [key, value] : preset.items()) {
+    EXPECT_EQ(back["settings"][key], value) << key;
+    EXPECT_EQ(r.OnDisk(key), value.is_string() ? value.get<std::string>() : value.dump()) << key << " on disk";
+  }
+}
+
+}  // namespace
