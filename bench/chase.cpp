@@ -5,6 +5,8 @@
 //   build/bench_chase                    both modes, N = 100, 500, 2000, 3000
 //   build/bench_chase 500                both modes, one N
 //   build/bench_chase replan 500 3000    one mode, some N
+//   build/bench_chase threads=1 ...      the agents' path upkeep on one thread
+//                                        (default: the engine's, 2 on 2 cores or more)
 // Modes:
 //   replan    every enemy plans a full path to the hero on every tick (the
 //             workload as written, the same work as other engines are given);
@@ -12,8 +14,8 @@
 //             the moving hero with it and plans a full path every 50 ticks.
 // Prints one line per mode and N: milliseconds per tick (mean, median, 95th
 // percentile over 600 ticks after 60 warm-up ticks), the enemies' mean
-// distance to the hero at the start and at the end, and the touching pairs
-// of colliders at the end.
+// distance to the hero at the start and at the end, the touching pairs of
+// colliders at the end, and the threads that shared the path upkeep.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -129,12 +131,13 @@ double MeanDistance(const std::vector<GameObject*>& enemies, const GameObject& h
 
 enum class Mode { Replan, Corridor };
 
-void Run(Mode mode, int n) {
+void Run(Mode mode, int n, int threads) {
   EngineOptions options;
   options.headless = true;
   Engine e(options);
   auto* nav = e.GetSystem<NavigationSystem>();
   nav->replanInterval = mode == Mode::Replan ? 1 : 50;
+  if (threads > 0) nav->threads = threads;
   Builder b;
   GameObject* hero = b.Add("Hero", "Player", {kCentre.x + 6, kCentre.y});
   hero->AddComponent<ChaseHero>();
@@ -194,8 +197,9 @@ void Run(Mode mode, int n) {
   const double p95 = sorted[static_cast<size_t>(std::ceil(0.95 * sorted.size())) - 1];
   // Touching body pairs at the end: the crowd's density drives the physics cost.
   const size_t pairs = e.GetSystem<PhysicsSystem>()->touchingPairCount();
-  std::printf("mode=%s N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu\n",
-              mode == Mode::Replan ? "replan" : "corridor", n, mean, median, p95, distStart, distEnd, pairs);
+  std::printf("mode=%s N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu threads=%d\n",
+              mode == Mode::Replan ? "replan" : "corridor", n, mean, median, p95, distStart, distEnd, pairs,
+              nav->threads);
   std::fflush(stdout);
 }
 
@@ -206,8 +210,19 @@ int main(int argc, char** argv) {
   using fh::Mode;
   std::vector<int> ns;
   std::vector<Mode> modes;
+  int threads = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a.rfind("threads=", 0) == 0) {
+      char* end = nullptr;
+      long t = std::strtol(a.c_str() + 8, &end, 10);
+      if (t < 1 || t > 64 || *end) {
+        std::fprintf(stderr, "%s: threads must be a whole number from 1 to 64\n", argv[0]);
+        return 2;
+      }
+      threads = static_cast<int>(t);
+      continue;
+    }
     if (a == "replan") {
       modes.push_back(Mode::Replan);
       continue;
@@ -220,7 +235,7 @@ int main(int argc, char** argv) {
     long n = std::strtol(argv[i], &end, 10);
     if (n <= 0 || n > 1000000 || *end) {
       std::fprintf(stderr,
-                   "usage: %s [replan|corridor] [N ...]   (N: number of enemies, a positive whole number)\n",
+                   "usage: %s [replan|corridor] [threads=K] [N ...]   (N: number of enemies, a positive whole number)\n",
                    argv[0]);
       return 2;
     }
@@ -229,6 +244,6 @@ int main(int argc, char** argv) {
   if (ns.empty()) ns = {100, 500, 2000, 3000};
   if (modes.empty()) modes = {Mode::Replan, Mode::Corridor};
   for (Mode m : modes)
-    for (int n : ns) fh::Run(m, n);
+    for (int n : ns) fh::Run(m, n, threads);
   return 0;
 }

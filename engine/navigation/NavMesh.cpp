@@ -172,6 +172,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
   }
   im.query = dtAllocNavMeshQuery();
   if (!im.query || dtStatusFailed(im.query->init(im.mesh, kMaxNodes))) return fail("cannot initialise the mesh query");
+  im.hasGraph = im.graph.Build(*im.mesh);
   rcVcopy(im.bmin, cfg.bmin);
   rcVcopy(im.bmax, cfg.bmax);
   const float reach = std::max(1.0f, in.agentRadius * 4);

@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/navigation/PolyPathSearch.h"
 
 namespace fh {
 
@@ -14,6 +15,8 @@ struct NavMesh::Impl {
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
   float nearExtents[3] = {1, 1, 1};  // a first, cheap nearest-polygon search
   float allExtents[3] = {1, 1, 1};   // covers the whole mesh
+  PolyGraph graph;                    // the agents' path search reads it
+  bool hasGraph = false;              // false: Detour's own search is used
 
   ~Impl() {
     if (query) dtFreeNavMeshQuery(query);
@@ -28,11 +31,23 @@ struct NavMesh::Impl {
   }
   static Vec2 FromDt(const float* v) { return {v[0], v[2]}; }
 
+  // Polygon path from start to end, Detour's result (partial toward the end
+  // when it cannot be reached); search is the calling thread's own, query
+  // the fallback for a mesh the graph does not cover.
+  int FindPolyPath(PolySearch& search, dtNavMeshQuery* q, dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
+                   const float* endPos, dtPolyRef* path, int maxPath) const {
+    if (hasGraph) return search.FindPath(graph, startRef, endRef, startPos, endPos, path, maxPath);
+    int n = 0;
+    q->findPath(startRef, endRef, startPos, endPos, &filter, path, &n, maxPath);
+    return n;
+  }
+
   // Nearest polygon and point; 0 when the mesh has none.
-  dtPolyRef Nearest(const float* p, float* out) const {
+  dtPolyRef Nearest(const float* p, float* out) const { return Nearest(query, p, out); }
+  dtPolyRef Nearest(const dtNavMeshQuery* q, const float* p, float* out) const {
     dtPolyRef ref = 0;
-    query->findNearestPoly(p, nearExtents, &filter, &ref, out);
-    if (!ref) query->findNearestPoly(p, allExtents, &filter, &ref, out);
+    q->findNearestPoly(p, nearExtents, &filter, &ref, out);
+    if (!ref) q->findNearestPoly(p, allExtents, &filter, &ref, out);
     return ref;
   }
 };

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMeshImpl.h"
+#include "engine/navigation/NavWorkers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -28,6 +30,19 @@ struct AgentState {
   unsigned phase = 0;    // staggers the agents' full re-plans
   Rigidbody2D* rb = nullptr;
   bool rbLooked = false;
+  // Set before the agents are updated (on the frame's thread).
+  bool active = false;       // updated this frame
+  dtPolyRef destRef = 0;     // the destination's nearest polygon, 0 for none
+  float destPt[3] = {0, 0, 0};
+  // What the update decided, applied afterwards on the frame's thread in the
+  // agents' order: the update itself only reads the scene.
+  bool placeObject = false;  // put the object on the mesh first, at placedAt
+  Vec3 placedAt;
+  bool setVelocity = false;  // give the body vel
+  bool moveObject = false;   // move the object (no body) to movedTo
+  Vec3 movedTo;
+  bool rotate = false;
+  float rotation = 0;
   AgentState() { corridor.init(kMaxCorridor); }
 };
 
@@ -91,6 +106,27 @@ struct NavigationSystem::DestinationCache {
   void Clear() { *this = DestinationCache{}; }
 };
 
+// The worker threads and each one's scratch: worker 0 (the frame's thread)
+// uses the mesh's own query object.
+struct NavigationSystem::Workers {
+  NavWorkers pool;
+  const NavMesh* mesh = nullptr;  // the queries below are set up for it
+  std::vector<dtNavMeshQuery*> queries;
+  std::vector<PolySearch> searches;
+  ~Workers() { Free(); }
+  void Free() {
+    for (dtNavMeshQuery* q : queries)
+      if (q) dtFreeNavMeshQuery(q);
+    queries.clear();
+    mesh = nullptr;
+  }
+};
+
+int NavigationSystem::DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 2 ? 2 : 1;
+}
+
 // ---------------------------------------------------------------- components
 
 void NavSurface::Describe(TypeBuilder<NavSurface>& t) {
@@ -152,9 +188,12 @@ void NavAgent::OnDetach() {
 // ---------------------------------------------------------------- service
 
 NavigationSystem::NavigationSystem(Engine& engine)
-    : engine_(engine), destCache_(std::make_unique<DestinationCache>()) {}
+    : engine_(engine), destCache_(std::make_unique<DestinationCache>()), workers_(std::make_unique<Workers>()) {}
 
-NavigationSystem::~NavigationSystem() { OnSceneUnloading(); }
+NavigationSystem::~NavigationSystem() {
+  OnSceneUnloading();
+  workers_.reset();
+}
 
 void NavigationSystem::Attach(NavSurface& s) {
   surfaces_.push_back(&s);
@@ -189,6 +228,7 @@ void NavigationSystem::OnSceneUnloading() {
   }
   agents_.clear();
   surfaces_.clear();
+  workers_->Free();
   mesh_.reset();
   destCache_->Clear();
   dirty_ = true;
@@ -235,30 +275,83 @@ void NavigationSystem::EnsureMesh() {
   std::string error;
   auto built = NavMesh::Build(in, error);
   if (!built) throw DataError(where(s) + ": cannot build the navigation mesh: " + error);
+  workers_->Free();
   mesh_ = std::move(built);
   dirty_ = false;
   builtObstacleVersion_ = version;
   resetAgents();
 }
 
+void NavigationSystem::EnsureWorkers() {
+  Workers& w = *workers_;
+  const int n = std::max(1, threads);
+  if (w.pool.threads() != n) w.pool.Resize(n);
+  if (w.mesh == mesh_.get() && static_cast<int>(w.queries.size()) == n) return;
+  w.Free();
+  w.queries.assign(n, nullptr);
+  w.searches.resize(n);
+  for (int i = 1; i < n; ++i) {
+    w.queries[i] = dtAllocNavMeshQuery();
+    if (!w.queries[i] || dtStatusFailed(w.queries[i]->init(mesh_->impl().mesh, 4096))) {
+      // Out of memory: keep to the frame's thread.
+      w.Free();
+      w.queries.assign(1, nullptr);
+      w.pool.Resize(1);
+      break;
+    }
+  }
+  w.mesh = mesh_.get();
+}
+
 void NavigationSystem::AfterFrameTicks(float dt) {
   if (dt <= 0) return;  // frozen: agents stand still
   EnsureMesh();
   if (!mesh_) return;
+  EnsureWorkers();
   tick_++;
-  for (size_t i = 0; i < agents_.size(); ++i) UpdateAgent(*agents_[i], dt);
+  for (NavAgent* a : agents_) PrepareAgent(*a);
+  const int count = static_cast<int>(agents_.size());
+  workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); });
+  for (NavAgent* a : agents_) ApplyAgent(*a);
 }
 
-void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
-  GameObject& obj = a.gameObject();
-  if (obj.removed() || !obj.activeInHierarchy()) return;
+void NavigationSystem::PrepareAgent(NavAgent& a) {
   AgentState& s = *a.state;
-  NavMesh::Impl& m = mesh_->impl();
-  dtPathCorridor& cor = s.corridor;
+  GameObject& obj = a.gameObject();
+  s.placeObject = s.setVelocity = s.moveObject = s.rotate = false;
+  s.active = !obj.removed() && obj.activeInHierarchy();
+  if (!s.active) return;
   if (!s.rbLooked) {
     s.rb = obj.GetComponent<Rigidbody2D>();
     s.rbLooked = true;
   }
+  s.destRef = 0;
+  if (a.hasDestination_ && std::isfinite(a.destination_.x) && std::isfinite(a.destination_.y)) {
+    const auto& dest = destCache_->Get(mesh_->impl(), a.destination_.xy());
+    s.destRef = dest.ref;
+    dtVcopy(s.destPt, dest.pt);
+  }
+}
+
+void NavigationSystem::ApplyAgent(NavAgent& a) {
+  AgentState& s = *a.state;
+  if (!s.active) return;
+  Transform& t = a.gameObject().transform();
+  if (s.placeObject) t.setPosition(s.placedAt);
+  if (s.setVelocity) s.rb->setVelocity(s.vel);
+  if (s.moveObject) t.setPosition(s.movedTo);
+  if (s.rotate) t.setRotation(s.rotation);
+}
+
+// Runs on any worker: reads the scene, writes only the agent's own state.
+void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
+  AgentState& s = *a.state;
+  if (!s.active) return;
+  GameObject& obj = a.gameObject();
+  NavMesh::Impl& m = mesh_->impl();
+  dtNavMeshQuery* query = worker == 0 ? m.query : workers_->queries[worker];
+  PolySearch& search = workers_->searches[worker];
+  dtPathCorridor& cor = s.corridor;
   Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
   Transform& t = obj.transform();
   const Vec3 p3 = t.position();
@@ -269,13 +362,14 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   // Keep the corridor's start at the agent.
   auto place = [&](bool moveObject) {
     float np[3];
-    dtPolyRef ref = m.Nearest(pos, np);
+    dtPolyRef ref = m.Nearest(query, pos, np);
     if (!ref) return false;
     cor.reset(ref, np);
     s.placed = true;
     s.planned = false;
     if (moveObject && dtVdist2DSqr(np, pos) > 1e-10f) {
-      t.setPosition(Vec3(np[0], np[2], p3.z));
+      s.placeObject = true;
+      s.placedAt = Vec3(np[0], np[2], p3.z);
       dtVcopy(pos, np);
     }
     return true;
@@ -283,7 +377,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   if (!s.placed) {
     if (!place(true)) return;
   } else if (!dtVequal(pos, cor.getPos())) {
-    cor.movePosition(pos, m.query, &m.filter);
+    cor.movePosition(pos, query, &m.filter);
     const float lost = 2 * a.radius + 0.5f;
     if (dtVdist2DSqr(cor.getPos(), pos) > lost * lost && !place(!rb)) return;
   }
@@ -294,32 +388,32 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   }
 
   // Follow the destination with the corridor; plan anew where it cannot.
-  const auto& dest = destCache_->Get(m, a.destination_.xy());
-  if (!dest.ref) return;
+  if (!s.destRef) return;
+  const float* destPt = s.destPt;
   bool replan = !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
-  if (!replan && !dtVequal(dest.pt, s.request)) {
-    cor.moveTargetPosition(dest.pt, m.query, &m.filter);
-    if (dtVdist2DSqr(cor.getTarget(), dest.pt) > 1e-6f) replan = true;
-    else dtVcopy(s.request, dest.pt);
+  if (!replan && !dtVequal(destPt, s.request)) {
+    cor.moveTargetPosition(destPt, query, &m.filter);
+    if (dtVdist2DSqr(cor.getTarget(), destPt) > 1e-6f) replan = true;
+    else dtVcopy(s.request, destPt);
   }
   if (replan) {
     dtPolyRef path[kMaxPath];
-    int n = 0;
-    m.query->findPath(cor.getFirstPoly(), dest.ref, cor.getPos(), dest.pt, &m.filter, path, &n, kMaxPath);
+    const int n =
+        m.FindPolyPath(search, query, cor.getFirstPoly(), s.destRef, cor.getPos(), destPt, path, kMaxPath);
     if (n > 0) {
       float end[3];
-      dtVcopy(end, dest.pt);
-      if (path[n - 1] != dest.ref) m.query->closestPointOnPoly(path[n - 1], dest.pt, end, nullptr);
+      dtVcopy(end, destPt);
+      if (path[n - 1] != s.destRef) query->closestPointOnPoly(path[n - 1], destPt, end, nullptr);
       cor.setCorridor(end, path, n);
     }
-    dtVcopy(s.request, dest.pt);
+    dtVcopy(s.request, destPt);
     s.planned = true;
   }
 
   float corners[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef polys[kMaxCorners];
-  int n = cor.findCorners(corners, flags, polys, kMaxCorners, m.query, &m.filter);
+  int n = cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
   const float* cp = cor.getPos();
   float remaining = 0;
   const float* prev = cp;
@@ -331,7 +425,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   s.remaining = remaining;
   // Shortcut the corridor where the corner after next is in sight.
   if (n > 1 && (tick_ + s.phase) % kSmoothEvery == 0)
-    cor.optimizePathVisibility(&corners[3], 30 * a.radius, m.query, &m.filter);
+    cor.optimizePathVisibility(&corners[3], 30 * a.radius, query, &m.filter);
 
   // Desired velocity toward the next corner.
   const float step = rb ? Time::kFixedStep : dt;
@@ -370,16 +464,20 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt) {
   }
   s.vel = vel;
   if (rb) {
-    rb->setVelocity(vel);
+    s.setVelocity = true;
   } else if (vel.x != 0 || vel.y != 0) {
     float np[3] = {cp[0] + vel.x * dt, 0, cp[2] + vel.y * dt};
     float before[3];
     dtVcopy(before, cp);
-    cor.movePosition(np, m.query, &m.filter);
-    t.setPosition(Vec3(cor.getPos()[0], cor.getPos()[2], p3.z));
+    cor.movePosition(np, query, &m.filter);
+    s.moveObject = true;
+    s.movedTo = Vec3(cor.getPos()[0], cor.getPos()[2], p3.z);
     s.remaining = std::max(0.0f, s.remaining - Dist2D(before, cor.getPos()));
   }
-  if (a.updateRotation && vel.length() > 1e-4f) t.setRotation(std::atan2(vel.y, vel.x) * kRad2Deg);
+  if (a.updateRotation && vel.length() > 1e-4f) {
+    s.rotate = true;
+    s.rotation = std::atan2(vel.y, vel.x) * kRad2Deg;
+  }
 }
 
 FH_REGISTER(NavSurface)

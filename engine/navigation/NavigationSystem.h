@@ -56,6 +56,14 @@ class NavigationSystem : public System {
   // agents); between them the kept corridor follows the destination.
   int replanInterval = 50;
 
+  // Threads that share the agents' path upkeep, this one included; each has
+  // its own mesh query. Results and their order do not depend on it (the
+  // agents' moves are applied on this thread in creation order). The
+  // default is 2 where the machine has 2 cores or more: a phone's game
+  // should not spread over many cores for a few dozen agents.
+  int threads = DefaultThreads();
+  static int DefaultThreads();
+
   // ---- used by the components ----
   void Attach(NavSurface& s);
   void Detach(NavSurface& s);
@@ -64,7 +72,10 @@ class NavigationSystem : public System {
 
  private:
   void EnsureMesh();
-  void UpdateAgent(NavAgent& a, float dt);
+  void PrepareAgent(NavAgent& a);
+  void UpdateAgent(NavAgent& a, float dt, int worker);
+  void ApplyAgent(NavAgent& a);
+  void EnsureWorkers();
 
   Engine& engine_;
   std::vector<NavSurface*> surfaces_;
@@ -75,6 +86,8 @@ class NavigationSystem : public System {
   long long tick_ = 0;
   struct DestinationCache;
   std::unique_ptr<DestinationCache> destCache_;
+  struct Workers;
+  std::unique_ptr<Workers> workers_;
 };
 
 }  // namespace fh

@@ -1,0 +1,91 @@
+#include "engine/navigation/NavWorkers.h"
+
+#include <chrono>
+
+namespace fh {
+
+namespace {
+// A worker that finished a batch watches for the next one this long before
+// it sleeps: the next tick's batch usually comes sooner than a wake-up from
+// sleep would take, and a game idling between frames pays little for it.
+constexpr auto kSpin = std::chrono::microseconds(200);
+}  // namespace
+
+void NavWorkers::Resize(int threads) {
+  if (threads < 1) threads = 1;
+  if (threads == this->threads()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : pool_) t.join();
+  pool_.clear();
+  quit_ = false;
+  for (int w = 1; w < threads; ++w) pool_.emplace_back([this, w] { Work(w); });
+}
+
+void NavWorkers::Drain(int worker, unsigned batch, const Job& job, int count) {
+  const unsigned long long tag = static_cast<unsigned long long>(batch) << 32;
+  unsigned long long v = next_.load(std::memory_order_acquire);
+  for (;;) {
+    if ((v & ~0xffffffffull) != tag) return;  // a later batch: this one is finished
+    const int begin = static_cast<int>(v & 0xffffffffull);
+    if (begin >= count) return;
+    if (!next_.compare_exchange_weak(v, v + kBlock, std::memory_order_acq_rel)) continue;
+    const int end = begin + kBlock < count ? begin + kBlock : count;
+    for (int i = begin; i < end; ++i) job(i, worker);
+    done_.fetch_add(end - begin, std::memory_order_acq_rel);
+    v = next_.load(std::memory_order_acquire);
+  }
+}
+
+void NavWorkers::Work(int worker) {
+  unsigned seen = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen = batch_;
+  }
+  for (;;) {
+    // Spin a little for the next batch, then sleep until one comes.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (published_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    const Job* job;
+    int count;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || batch_ != seen; });
+      if (quit_) return;
+      seen = batch_;
+      job = job_;
+      count = count_;
+    }
+    if (job) Drain(worker, seen, *job, count);
+  }
+}
+
+void NavWorkers::Run(int count, const Job& job) {
+  if (count <= 0) return;
+  if (pool_.empty() || count < 2 * kBlock) {
+    for (int i = 0; i < count; ++i) job(i, 0);
+    return;
+  }
+  unsigned batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch = ++batch_;
+    job_ = &job;
+    count_ = count;
+    done_.store(0, std::memory_order_relaxed);
+    next_.store(static_cast<unsigned long long>(batch) << 32, std::memory_order_release);
+    published_.store(batch, std::memory_order_release);
+  }
+  wake_.notify_all();
+  Drain(0, batch, job, count);
+  while (done_.load(std::memory_order_acquire) != count) std::this_thread::yield();
+  std::lock_guard<std::mutex> lock(mutex_);
+  job_ = nullptr;  // a worker waking after this finds nothing to run
+}
+
+}  // namespace fh

@@ -1,0 +1,199 @@
+#include "engine/navigation/PolyPathSearch.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshQuery.h>
+
+namespace fh {
+
+namespace {
+constexpr float kHeuristicScale = 0.999f;  // as Detour's search: slightly under the true distance
+constexpr unsigned char kOpen = 1, kClosed = 2;
+}  // namespace
+
+bool PolyGraph::Build(const dtNavMesh& mesh) {
+  *this = PolyGraph{};
+  const dtMeshTile* tile = nullptr;
+  int tiles = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i)
+    if (const dtMeshTile* t = mesh.getTile(i); t && t->header) {
+      tile = t;
+      tiles++;
+    }
+  if (tiles != 1 || tile->header->offMeshConCount != 0) return false;
+  const dtMeshHeader& h = *tile->header;
+  base = mesh.getPolyRefBase(tile);
+  // A single-tile mesh keeps the polygon's index in the low bits of a
+  // reference, as many as the polygon count rounded up to a power of two.
+  polyMask = dtNextPow2(static_cast<unsigned>(h.polyCount)) - 1;
+  unsigned salt, it, ip;
+  for (int i = 0; i < h.polyCount; ++i) {
+    mesh.decodePolyId(base | static_cast<dtPolyRef>(i), salt, it, ip);
+    if (static_cast<int>(ip) != i || (base & polyMask)) return false;
+  }
+  polyCount = h.polyCount;
+  firstEdge.assign(polyCount + 1, 0);
+  areaCost.assign(polyCount, 1.0f);
+  const dtQueryFilter filter;  // the agents' filter: every polygon passes, costs by area
+  for (int i = 0; i < polyCount; ++i) {
+    const dtPoly& p = tile->polys[i];
+    areaCost[i] = filter.getAreaCost(p.getArea());
+    firstEdge[i] = static_cast<int>(edgeTo.size());
+    for (unsigned l = p.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+      const dtLink& link = tile->links[l];
+      if (!link.ref) continue;
+      if (link.side != 0xff || (link.ref & ~static_cast<dtPolyRef>(polyMask)) != base) return false;
+      const int to = static_cast<int>(link.ref & polyMask);
+      const unsigned short flags = tile->polys[to].flags;
+      if (!(flags & filter.getIncludeFlags()) || (flags & filter.getExcludeFlags())) continue;
+      // The portal is the edge of the first link to that neighbour.
+      const dtLink* first = &link;
+      for (unsigned k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next)
+        if (tile->links[k].ref == link.ref) {
+          first = &tile->links[k];
+          break;
+        }
+      const float* a = &tile->verts[p.verts[first->edge] * 3];
+      const float* b = &tile->verts[p.verts[(first->edge + 1) % static_cast<int>(p.vertCount)] * 3];
+      edgeTo.push_back(to);
+      for (int c = 0; c < 3; ++c) edgeMid.push_back((a[c] + b[c]) * 0.5f);
+    }
+  }
+  firstEdge[polyCount] = static_cast<int>(edgeTo.size());
+  return true;
+}
+
+void PolySearch::BubbleUp(int at, int i) {
+  const float t = nodes_[i].total;
+  int parent = (at - 1) / 2;
+  while (at > 0 && nodes_[heap_[parent]].total > t) {
+    heap_[at] = heap_[parent];
+    at = parent;
+    parent = (at - 1) / 2;
+  }
+  heap_[at] = i;
+}
+
+void PolySearch::TrickleDown(int at, int i) {
+  int child = at * 2 + 1;
+  while (child < heapSize_) {
+    if (child + 1 < heapSize_ && nodes_[heap_[child]].total > nodes_[heap_[child + 1]].total) child++;
+    heap_[at] = heap_[child];
+    at = child;
+    child = at * 2 + 1;
+  }
+  BubbleUp(at, i);
+}
+
+void PolySearch::Push(int i) {
+  heapSize_++;
+  BubbleUp(heapSize_ - 1, i);
+}
+
+int PolySearch::Pop() {
+  const int top = heap_[0];
+  heapSize_--;
+  TrickleDown(0, heap_[heapSize_]);
+  return top;
+}
+
+void PolySearch::Modify(int i) {
+  for (int k = 0; k < heapSize_; ++k)
+    if (heap_[k] == i) {
+      BubbleUp(k, i);
+      return;
+    }
+}
+
+int PolySearch::FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
+                         const float* endPos, dtPolyRef* path, int maxPath) {
+  if (maxPath <= 0 || !g.Contains(startRef) || !g.Contains(endRef)) return 0;
+  if (startRef == endRef) {
+    path[0] = startRef;
+    return 1;
+  }
+  if (static_cast<int>(nodes_.size()) != g.polyCount) {
+    nodes_.assign(g.polyCount, Node{});
+    heap_.assign(g.polyCount + 1, 0);
+    stamp_ = 0;
+  }
+  if (++stamp_ == 0) {  // wrapped: forget every stamp
+    for (Node& n : nodes_) n.stamp = 0;
+    stamp_ = 1;
+  }
+  heapSize_ = 0;
+  const int start = g.IndexOf(startRef), end = g.IndexOf(endRef);
+  auto touch = [&](int i) -> Node& {
+    Node& n = nodes_[i];
+    if (n.stamp != stamp_) {
+      n.stamp = stamp_;
+      n.flags = 0;
+      n.parent = -1;
+    }
+    return n;
+  };
+  Node& s = touch(start);
+  dtVcopy(s.pos, startPos);
+  s.cost = 0;
+  s.total = dtVdist(startPos, endPos) * kHeuristicScale;
+  s.flags = kOpen;
+  Push(start);
+  int lastBest = start;
+  float lastBestCost = s.total;
+
+  while (heapSize_ > 0) {
+    const int best = Pop();
+    Node& bn = nodes_[best];
+    bn.flags = static_cast<unsigned char>((bn.flags & ~kOpen) | kClosed);
+    if (best == end) {
+      lastBest = best;
+      break;
+    }
+    const int parent = bn.parent;
+    for (int e = g.firstEdge[best], ee = g.firstEdge[best + 1]; e < ee; ++e) {
+      const int nb = g.edgeTo[e];
+      if (nb == parent) continue;
+      Node& nn = touch(nb);
+      if (nn.flags == 0) dtVcopy(nn.pos, &g.edgeMid[e * 3]);
+      float cost, heuristic;
+      const float cur = dtVdist(bn.pos, nn.pos) * g.areaCost[best];
+      if (nb == end) {
+        cost = bn.cost + cur + dtVdist(nn.pos, endPos) * g.areaCost[nb];
+        heuristic = 0;
+      } else {
+        cost = bn.cost + cur;
+        heuristic = dtVdist(nn.pos, endPos) * kHeuristicScale;
+      }
+      const float total = cost + heuristic;
+      if ((nn.flags & kOpen) && total >= nn.total) continue;
+      if ((nn.flags & kClosed) && total >= nn.total) continue;
+      nn.parent = best;
+      nn.flags = static_cast<unsigned char>(nn.flags & ~kClosed);
+      nn.cost = cost;
+      nn.total = total;
+      if (nn.flags & kOpen) {
+        Modify(nb);
+      } else {
+        nn.flags |= kOpen;
+        Push(nb);
+      }
+      if (heuristic < lastBestCost) {
+        lastBestCost = heuristic;
+        lastBest = nb;
+      }
+    }
+  }
+
+  // Walk back from the last node; keep the path's start when it is too long.
+  int length = 0;
+  for (int i = lastBest; i >= 0; i = nodes_[i].parent) length++;
+  int at = lastBest;
+  for (int w = length; w > maxPath; --w) at = nodes_[at].parent;
+  const int count = length < maxPath ? length : maxPath;
+  for (int k = count - 1; k >= 0; --k) {
+    path[k] = g.base | static_cast<dtPolyRef>(at);
+    at = nodes_[at].parent;
+  }
+  return count;
+}
+
+}  // namespace fh

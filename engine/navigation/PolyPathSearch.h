@@ -1,0 +1,66 @@
+#pragma once
+// A* over the polygons of a built single-tile Detour mesh, the search the
+// agents run most (a crowd re-plans many paths per tick). It finds the same
+// polygon path as dtNavMeshQuery::findPath with the default filter (same
+// costs, same node positions at the portals' midpoints, same open-list
+// order), but reads the mesh through tables laid out once per mesh and keeps
+// its scratch in flat arrays indexed by polygon, so a query allocates
+// nothing, hashes nothing and needs no clearing.
+//
+// The tables (PolyGraph) are read-only once built and shared; each thread
+// that searches owns its PolySearch.
+#include <DetourNavMesh.h>
+
+#include <vector>
+
+namespace fh {
+
+struct PolyGraph {
+  dtPolyRef base = 0;     // reference of polygon 0; polygon i is base | i
+  unsigned polyMask = 0;  // bits of a reference that hold the polygon's index
+  int polyCount = 0;
+  // Per polygon: its neighbours as a range of the edge arrays, in the order
+  // Detour walks the polygon's links.
+  std::vector<int> firstEdge;  // polyCount + 1 entries
+  std::vector<int> edgeTo;     // neighbour's polygon index
+  std::vector<float> edgeMid;  // the shared edge's midpoint (x, y, z)
+  std::vector<float> areaCost; // cost factor of each polygon's area
+
+  // False when the mesh is not the kind this search covers (several tiles,
+  // off-mesh links); callers then keep Detour's own search.
+  bool Build(const dtNavMesh& mesh);
+  int IndexOf(dtPolyRef ref) const { return static_cast<int>(ref & polyMask); }
+  bool Contains(dtPolyRef ref) const {
+    return ref && (ref & ~static_cast<dtPolyRef>(polyMask)) == base && IndexOf(ref) < polyCount;
+  }
+};
+
+class PolySearch {
+ public:
+  // Polygons from start to end (or toward the polygon nearest the end when
+  // it cannot be reached) into path; returns how many, at most maxPath (the
+  // path's start kept when it is longer). 0 for references not on the graph.
+  int FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
+               dtPolyRef* path, int maxPath);
+
+ private:
+  struct Node {
+    float pos[3];
+    float cost, total;
+    int parent;  // polygon index, -1 at the start
+    unsigned stamp;
+    unsigned char flags;
+  };
+  void Push(int i);
+  int Pop();
+  void Modify(int i);
+  void BubbleUp(int at, int i);
+  void TrickleDown(int at, int i);
+
+  std::vector<Node> nodes_;
+  std::vector<int> heap_;
+  int heapSize_ = 0;
+  unsigned stamp_ = 0;
+};
+
+}  // namespace fh

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Physics.h"
+#include "tests/core/TestSupport.h"
+
+namespace fh {
+namespace {
+
+struct Pose {
+  float x, y, rot;
+  bool operator==(const Pose& o) const { return x == o.x && y == o.y && rot == o.rot; }
+};
+
+// A crowd (bodies and body-less walkers, some turning, some on their way to
+// stop) chasing a point round a walled floor; every pose after each frame.
+std::vector<std::vector<Pose>> RunCrowd(int threads, int replanInterval) {
+  Engine e(test::HeadlessOptions());
+  auto* nav = e.GetSystem<NavigationSystem>();
+  nav->threads = threads;
+  nav->replanInterval = replanInterval;
+  auto* floor = Scene::Create("Floor")->AddComponent<NavSurface>();
+  floor->min = {-12, -8};
+  floor->max = {12, 8};
+  for (Vec2 at : {Vec2{-4, 0}, Vec2{4, 0}, Vec2{0, 4}}) {
+    GameObject* w = Scene::Create("Wall");
+    w->transform().localPosition = Vec3(at.x, at.y, 0);
+    auto* box = w->AddComponent<BoxCollider2D>();
+    box->size = {1.5f, 5};
+    box->navObstacle = true;
+  }
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* o = Scene::Create("Walker");
+    o->transform().localPosition = Vec3(-11 + (i % 15) * 1.5f, -7 + (i / 15) * 1.4f, 0);
+    const bool body = i % 3 != 0;
+    if (body) {
+      o->AddComponent<Rigidbody2D>();
+      o->AddComponent<CircleCollider2D>()->radius = 0.3f;
+    }
+    auto* a = o->AddComponent<NavAgent>();
+    a->speed = 2 + (i % 4) * 0.5f;
+    a->updateRotation = i % 2 == 0;
+    a->stoppingDistance = (i % 5 == 0) ? 1.5f : 0;
+    agents.push_back(a);
+  }
+  std::vector<std::vector<Pose>> frames;
+  for (int f = 0; f < 120; ++f) {
+    const float t = f / 60.0f;
+    for (NavAgent* a : agents) a->SetDestination({8 * std::cos(t), 6 * std::sin(t), 0});
+    e.RunFrame(1.0f / 60);
+    std::vector<Pose> poses;
+    for (NavAgent* a : agents) {
+      Vec3 p = a->transform().position();
+      poses.push_back({p.x, p.y, a->transform().rotation()});
+    }
+    frames.push_back(std::move(poses));
+  }
+  return frames;
+}
+
+TEST(NavThreads, SpreadingThePathUpkeepChangesNoResult) {
+  for (int interval : {1, 50}) {
+    SCOPED_TRACE("replanInterval " + std::to_string(interval));
+    const auto one = RunCrowd(1, interval);
+    for (int threads : {2, 4}) {
+      const auto many = RunCrowd(threads, interval);
+      ASSERT_EQ(many.size(), one.size());
+      for (size_t f = 0; f < one.size(); ++f)
+        ASSERT_TRUE(many[f] == one[f]) << threads << " threads differ from one at frame " << f;
+    }
+    // The crowd did walk (a frozen run would pass the comparison as well).
+    EXPECT_NE(one.front()[7].x, one.back()[7].x);
+  }
+}
+
+TEST(NavThreads, DefaultIsAtMostTwo) {
+  const int n = NavigationSystem::DefaultThreads();
+  EXPECT_GE(n, 1);
+  EXPECT_LE(n, 2);
+}
+
+}  // namespace
+}  // namespace fh
