@@ -153,8 +153,9 @@ bool WriteDump(Engine& engine, const std::string& path, const std::vector<std::s
     if (!out) why = errno ? std::strerror(errno) : "write failed";
   }
   if (why.empty()) return true;
-  std::fprintf(stderr, "fourheroes: error: cannot write the state dump to %s: %s\n", path.c_str(), why.c_str());
-  Log::Error("cannot write the dump to " + path + ": " + why);
+  const std::string where = path == "-" ? "standard output" : path;
+  std::fprintf(stderr, "fourheroes: error: cannot write the state dump to %s: %s\n", where.c_str(), why.c_str());
+  Log::Error("cannot write the dump to " + where + ": " + why);
   return false;
 }
 

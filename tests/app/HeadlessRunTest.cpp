@@ -140,6 +140,7 @@ TEST(HeadlessRun, DumpFailuresAreLoudAndAnyStoredBytesPrint) {
   struct Case { std::string dump; const char* mention; };
   const Case cases[] = {
       {"/dev/full", "/dev/full"},                                     // a full disk
+      {"- > /dev/full", "standard output"},                           // standard output on a full disk
       {(dir / "missing/dir/d.json").string(), "missing/dir/d.json"},  // no such folder
   };
   for (const Case& c : cases) {
