@@ -170,7 +170,8 @@ void Attract::BeforeFrame(Engine& engine) {
       Stop(engine);
       return;
     }
-    if (!Scene::FindActive(kOverlayName)) Scene::Instantiate(TemplateRef{kOverlayTemplate}, Vec3{});
+    if (!Scene::FindActive(kOverlayName))
+      Scene::Instantiate(TemplateRef{engine.activeScene() == "Menu" ? kMenuOverlayTemplate : kOverlayTemplate}, Vec3{});
     bot_->BeforeFrame(engine);
     return;
   }

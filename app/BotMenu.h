@@ -84,7 +84,10 @@ class Attract {
   //  seconds idle on the menu, "lastDemo": the last demo bot's report}
   json Report() const;
 
+  // The demo's banner: at the top of the game scenes, at the foot of the
+  // menu (under its title).
   static constexpr const char* kOverlayTemplate = "templates/ui/demo_overlay";
+  static constexpr const char* kMenuOverlayTemplate = "templates/ui/demo_overlay_menu";
   static constexpr const char* kOverlayName = "Demo Overlay";
 
  private:
