@@ -134,6 +134,7 @@ void Bot::Observe(Engine& engine, World& w) {
     if (auto* rb = e->GetComponent<Rigidbody2D>()) c.v = rb->velocity();
     c.r = kEnemyRadius;
     c.touchHurts = !es || !es->shouldShoot;
+    if (es && es->shouldShoot) c.shootRange = es->shootRange;
     if (!es) {
       c.r = 0.8f;  // the boss
       w.boss = true;
@@ -176,10 +177,13 @@ void Bot::Observe(Engine& engine, World& w) {
   } else if (ps->isEnchanter) {
     Wand* wand = hero.GetComponentInChildren<Wand>();
     w.reach = wand ? wand->shootRange * 0.85f : 2.5f;
+    w.ranged = true;
     w.abilityReady = ps->enchanterDiscTimerCount >= ps->enchanterDiscTimer;
+    w.discUp = ps->disc && ps->disc->activeSelf();
   } else if (ps->isCyborg) {
     CyborgGun* g = hero.GetComponentInChildren<CyborgGun>();
     w.reach = g ? g->range * 0.85f : 2.5f;
+    w.ranged = true;
     w.abilityReady = false;
   }
 
@@ -210,17 +214,34 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
     Vec2 q = e.p + e.v * t;
     float gap = (p - q).length() - e.r - contact;
     nearest = std::min(nearest, (p - e.p).length() - e.r);
-    // A ranged enemy hurts only with its shots: walk up to it and strike.
-    const float k = e.touchHurts ? 30.0f : 3.0f;
-    if (gap < 0) cost += k + 2 * k * -gap;
-    else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
+    if (!e.touchHurts && w.ranged) {
+      // A shooter stays out of a ranged enemy's range and hits it from afar.
+      if (gap < 0) cost += 30 + 60 * -gap;
+      const float in = e.shootRange + 0.4f - (p - q).length();
+      if (in > 0) cost += 3 + 8 * in;
+    } else {
+      // A ranged enemy hurts only with its shots: a fighter walks up to it and strikes.
+      const float k = e.touchHurts ? 30.0f : 3.0f;
+      if (gap < 0) cost += k + 2 * k * -gap;
+      else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
+      // A shooter keeps room to back off, except into its own disc.
+      if (e.touchHurts && w.ranged && !w.discUp && gap < 3) cost += 4 * std::exp(-gap / 0.7f);
+    }
     // The crowd as a whole: keep to open ground.
     cost += 0.15f / std::max(0.5f, (p - q).length());
   }
+  // Shots: the stretch a shot flies over the last quarter second, against
+  // the hero's body (taller than wide: y counts less).
+  const Vec2 body = p + Vec2(0, -0.1f);
   for (const Circle& s : w.shots) {
-    Vec2 q = s.p + s.v * t;
-    float d = (p - q).length() - s.r - contact;
-    if (d < 0.4f) cost += 12 * (0.4f - d) / 0.4f;
+    Vec2 a = s.p + s.v * std::max(0.0f, t - 0.25f), b = s.p + s.v * t;
+    Vec2 ab = b - a, ap = body - a;
+    ab.y *= 0.6f;
+    ap.y *= 0.6f;
+    const float l2 = Dot(ab, ab);
+    const float u = l2 > 0 ? std::clamp(Dot(ap, ab) / l2, 0.0f, 1.0f) : 0;
+    const float d = (ap - ab * u).length() - s.r - contact;
+    if (d < 0.35f) cost += 12 * (0.35f - d) / 0.35f;
   }
   // Walls and corners: stay off them.
   const float sides[4] = {p.x - w.min.x, w.max.x - p.x, p.y - w.min.y, w.max.y - p.y};
@@ -424,9 +445,11 @@ void Bot::BeforeFrame(Engine& engine) {
 
   // Fire a charged ability when enemies are close enough for it to count.
   if (w.abilityReady && tapQueue_ == 0 && !tapHeld_) {
+    // A shooter keeps enemies farther off, and its disc sweeps that far.
+    const float around = w.ranged ? 2.6f : 2.0f;
     int near = 0;
     for (const Circle& e : w.enemies)
-      if ((e.p - w.pos).length() < 2.0f + e.r) ++near;
+      if ((e.p - w.pos).length() < around + e.r) ++near;
     if (near >= 2 || (w.boss && near >= 1)) {
       Tap(kTapX, kTapY);
       tapQueue_ = 1;

@@ -54,6 +54,7 @@ class Bot {
     Vec2 p, v;
     float r;
     bool touchHurts = true;  // ranged enemies never hurt by contact
+    float shootRange = 0;    // a ranged enemy fires at the hero within this distance
   };
   struct Pickup {
     Vec2 p;
@@ -69,6 +70,8 @@ class Bot {
     std::vector<Pickup> pickups;
     bool boss = false;
     float reach = 1.5f;       // distance at which the weapon hits
+    bool ranged = false;      // the hero shoots (wand, gun): it keeps its distance
+    bool discUp = false;      // the Enchanter's disc circles the hero
     bool abilityReady = false;
     bool hunting = false;     // spawning is over: the last enemies hold the wave
   };

@@ -5,6 +5,7 @@ seeds and modes, headless and in parallel, and a table sums the runs up.
   python3 tools/balance/balance.py [--binary build/fourheroes] [--jobs N]
       [--heroes warrior,spearman,enchanter,cyborg] [--levels 1,5,10]
       [--seeds 1,2,3] [--modes standard,endless] [--minutes 17] [--json FILE]
+      [--assets DIR]
 
 Each run starts from a fresh profile with the hero bought and at its level,
 plays until the bot stops (after its one revive, or at the finish) or the
@@ -33,7 +34,7 @@ SCENES = {"standard": "boss", "endless": "endless"}
 WAVE_LENGTH = {1: 80, 2: 90}  # later waves spawn for 100 s
 
 
-def run_one(binary, hero, level, seed, mode, minutes, dt):
+def run_one(binary, hero, level, seed, mode, minutes, dt, assets=None):
     needs = WARRIOR_NEEDS if hero == "warrior" else OTHER_NEEDS
     settings = {"characterInt": HEROES[hero], LEVEL_KEYS[hero]: level, XPMAX_KEYS[hero]: needs[level - 1],
                 "enchantress22222": 1, "spearman22222": 1}
@@ -45,6 +46,8 @@ def run_one(binary, hero, level, seed, mode, minutes, dt):
         frames = int(minutes * 60 / dt)
         cmd = [binary, "--headless", "--bot", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
                "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
+        if assets:
+            cmd += ["--assets", assets]
         proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if proc.returncode != 0 or not os.path.exists(dump):
             return {"hero": hero, "level": level, "seed": seed, "mode": mode, "error": proc.stderr.strip()[-300:]}
@@ -88,6 +91,33 @@ def fmt(r):
             f"{'yes' if r['boss'] else 'no':<4} {clear:>6}")
 
 
+def summary(runs):
+    """One line per hero, level and mode against the targets: standard runs give the waves reached by seed and
+    the boss wins, endless runs the minutes alive; the slowest wave clear of any seed."""
+    groups = {}
+    for r in runs:
+        groups.setdefault((r["mode"], r["hero"], r["level"]), []).append(r)
+    lines = []
+    for (mode, hero, level), rs in groups.items():
+        ok = [r for r in rs if "error" not in r]
+        head = f"{hero:<10}{level:>3} {mode:<9}"
+        if not ok:
+            lines.append(head + " errors only")
+            continue
+        if mode == "standard":
+            waves = "/".join(f"{r['wave']:g}" for r in ok)
+            boss = sum(1 for r in ok if r["boss"])
+            clears = [r["clear"] for r in ok if r["clear"] is not None]
+            stuck = any(c == "stuck" for c in clears)
+            worst = max((c for c in clears if c != "stuck"), default=None)
+            clear = "stuck" if stuck else ("-" if worst is None else f"{worst:.0f}s")
+            lines.append(f"{head} waves {waves}  boss {boss}/{len(ok)}  slowest clear {clear}")
+        else:
+            alive = "/".join(f"{r['timeAlive'] / 60:.1f}" for r in ok)
+            lines.append(f"{head} minutes alive {alive}")
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--binary", default="build/fourheroes")
@@ -99,6 +129,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=17, help="game-time limit of a run")
     ap.add_argument("--dt", type=float, default=1 / 60, help="headless frame time")
     ap.add_argument("--json", help="also write the runs to this file")
+    ap.add_argument("--assets", help="folder laid over the built-in assets (to try scene data)")
     a = ap.parse_args()
     heroes = a.heroes.split(",")
     for h in heroes:
@@ -111,11 +142,14 @@ def main():
     jobs = [(h, int(l), int(s), m) for m in modes for h in heroes for l in a.levels.split(",")
             for s in a.seeds.split(",")]
     with ThreadPoolExecutor(a.jobs) as pool:
-        runs = list(pool.map(lambda j: run_one(a.binary, *j, a.minutes, a.dt), jobs))
+        runs = list(pool.map(lambda j: run_one(a.binary, *j, a.minutes, a.dt, a.assets), jobs))
     print(f"{'hero':<10}{'lvl':>3} {'mode':<9}{'seed':>3}  {'wave':>4} {'died':>5} {'alive':>8} {'kills':>6} "
           f"{'coins':>5} {'deaths':>6}  {'boss':<4} {'clear':>6}")
     for r in runs:
         print(fmt(r))
+    print()
+    for line in summary(runs):
+        print(line)
     if a.json:
         with open(a.json, "w") as f:
             json.dump(runs, f, indent=1)
