@@ -10,6 +10,8 @@
 
 #include "app/Bot.h"
 #include "app/BotMenu.h"
+#include "app/Headless.h"
+#include "app/Options.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -88,6 +90,43 @@ TEST(BotMenu, ThenMenuLoopsGameMenuGame) {
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "boss", "Menu", "boss"}));
   EXPECT_EQ(bot.Report()["runs"], 2);
+}
+
+TEST(BotMenu, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* mode;
+    int hero;
+  };
+  const Case cases[] = {
+      {{"--bot"}, true, "standard", 0},
+      {{"--bot", "--bot-mode", "endless", "--bot-hero", "spearman"}, true, "endless", 2},
+      {{"--bot", "--bot-hero", "4"}, true, "standard", 4},
+      {{"--bot-mode", "boss"}, false, "", 0},
+      {{"--bot-hero", "knight"}, false, "", 0},
+      {{"--bot-hero", "5"}, false, "", 0},
+      {{"--attract-idle", "-1"}, false, "", 0},
+      {{"--attract-idle", "soon"}, false, "", 0},
+      {{"--attract", "--bot"}, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"fourheroes"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    Options o;
+    std::string error;
+    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+    EXPECT_EQ(ok, c.ok) << words.back() << ": " << error;
+    if (!ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    const BotOptions b = BotOptionsFrom(o);
+    EXPECT_EQ(b.menu.mode, c.mode);
+    EXPECT_EQ(b.menu.hero, c.hero);
+  }
 }
 
 // ---------------------------------------------------------------- attract mode
