@@ -49,25 +49,26 @@ void NavWorkers::Work(int worker) {
   for (;;) {
     // Spin a little for the next batch, then sleep until one comes.
     const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (published_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+    unsigned batch;
+    while ((batch = published_.load(std::memory_order_acquire)) == seen && std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
-    const Job* job;
-    int count;
-    {
+    if (batch == seen) {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return quit_ || batch_ != seen; });
       if (quit_) return;
-      seen = batch_;
-      job = job_;
-      count = count_;
+      batch = batch_;
     }
-    if (job) Drain(worker, seen, *job, count);
+    seen = batch;
+    // Published before the batch: a later batch's values fail Drain's check.
+    const Job* job = job_.load(std::memory_order_acquire);
+    const int count = count_.load(std::memory_order_acquire);
+    if (job) Drain(worker, batch, *job, count);
   }
 }
 
 void NavWorkers::Run(int count, const Job& job) {
   if (count <= 0) return;
-  if (pool_.empty() || count < 2 * kBlock) {
+  if (pool_.empty() || count < kMinSpread) {
     for (int i = 0; i < count; ++i) job(i, 0);
     return;
   }
@@ -75,8 +76,8 @@ void NavWorkers::Run(int count, const Job& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     batch = ++batch_;
-    job_ = &job;
-    count_ = count;
+    job_.store(&job, std::memory_order_release);
+    count_.store(count, std::memory_order_release);
     done_.store(0, std::memory_order_relaxed);
     next_.store(static_cast<unsigned long long>(batch) << 32, std::memory_order_release);
     published_.store(batch, std::memory_order_release);
@@ -84,8 +85,9 @@ void NavWorkers::Run(int count, const Job& job) {
   wake_.notify_all();
   Drain(0, batch, job, count);
   while (done_.load(std::memory_order_acquire) != count) std::this_thread::yield();
-  std::lock_guard<std::mutex> lock(mutex_);
-  job_ = nullptr;  // a worker waking after this finds nothing to run
+  // Close the batch: a worker still holding its values takes nothing more.
+  next_.store((static_cast<unsigned long long>(batch) << 32) | 0x7fffffffull, std::memory_order_release);
+  job_.store(nullptr, std::memory_order_release);
 }
 
 }  // namespace fh

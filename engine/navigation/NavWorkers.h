@@ -29,12 +29,13 @@ class NavWorkers {
   void Resize(int threads);
   int threads() const { return static_cast<int>(pool_.size()) + 1; }
 
-  // Runs the jobs; with one thread, or fewer jobs than two blocks, on the
+  // Runs the jobs; with one thread, or fewer than kMinSpread jobs, on the
   // calling thread alone. Never waits for a sleeping worker to wake: the
   // calling thread takes whatever is left.
   void Run(int count, const Job& job);
 
-  static constexpr int kBlock = 16;  // jobs taken at once
+  static constexpr int kBlock = 4;      // jobs taken at once
+  static constexpr int kMinSpread = 32;  // fewer jobs run on the calling thread
 
  private:
   void Work(int worker);
@@ -46,10 +47,11 @@ class NavWorkers {
   unsigned batch_ = 0;  // guarded by mutex_; bumped for each batch
   bool quit_ = false;   // guarded by mutex_
   std::atomic<unsigned> published_{0};  // batch_ as seen without the lock
-  const Job* job_ = nullptr;             // guarded by mutex_
-  int count_ = 0;                        // guarded by mutex_
+  std::atomic<const Job*> job_{nullptr};
+  std::atomic<int> count_{0};
   // The batch (high half) and its next job not yet taken (low half): a
-  // worker that wakes late for a batch finds it changed and takes nothing.
+  // worker that wakes late for a batch finds it changed, or closed (its low
+  // half past any count), and takes nothing.
   std::atomic<unsigned long long> next_{0};
   std::atomic<int> done_{0};  // jobs of the current batch finished
 };

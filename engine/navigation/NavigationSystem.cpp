@@ -77,6 +77,29 @@ void LoadPolygons(std::vector<std::vector<Vec2>>& v, const json& j, LoadContext&
     if (v[i].size() < 3) ctx.fail("obstacle " + std::to_string(i) + " needs at least 3 points [x, y]");
 }
 
+// The corridor's next corners (dtPathCorridor::findCorners), the funnel run
+// over the mesh's graph where it has one.
+int FindCorners(const NavMesh::Impl& m, dtPathCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
+                dtNavMeshQuery* query) {
+  if (!m.hasGraph) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  int n = m.graph.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners, flags, polys,
+                               kMaxCorners);
+  if (n < 0) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  // Corners on the agent itself are passed.
+  constexpr float kMinTargetDist = 0.01f;
+  int skip = 0;
+  while (skip < n && dtVdist2DSqr(&corners[skip * 3], cor.getPos()) <= kMinTargetDist * kMinTargetDist) skip++;
+  if (skip > 0) {
+    for (int i = skip; i < n; ++i) {
+      dtVcopy(&corners[(i - skip) * 3], &corners[i * 3]);
+      flags[i - skip] = flags[i];
+      polys[i - skip] = polys[i];
+    }
+    n -= skip;
+  }
+  return n;
+}
+
 }  // namespace
 
 // Nearest mesh points of recent destinations: a crowd chasing one target asks
@@ -413,7 +436,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   float corners[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef polys[kMaxCorners];
-  int n = cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  int n = FindCorners(m, cor, corners, flags, polys, query);
   const float* cp = cor.getPos();
   float remaining = 0;
   const float* prev = cp;

@@ -24,7 +24,10 @@ struct PolyGraph {
   std::vector<int> firstEdge;  // polyCount + 1 entries
   std::vector<int> edgeTo;     // neighbour's polygon index
   std::vector<float> edgeMid;  // the shared edge's midpoint (x, y, z)
+  std::vector<float> edgeLeft, edgeRight;  // the shared edge's ends (x, y, z) as Detour orders them
   std::vector<float> areaCost; // cost factor of each polygon's area
+  std::vector<int> firstVert;  // per polygon (polyCount + 1): its corners in verts
+  std::vector<float> verts;    // corners (x, y, z), polygon after polygon
 
   // False when the mesh is not the kind this search covers (several tiles,
   // off-mesh links); callers then keep Detour's own search.
@@ -33,6 +36,16 @@ struct PolyGraph {
   bool Contains(dtPolyRef ref) const {
     return ref && (ref & ~static_cast<dtPolyRef>(polyMask)) == base && IndexOf(ref) < polyCount;
   }
+
+  // The point of the polygon's boundary nearest pos, or pos when inside.
+  void ClosestOnBoundary(int poly, const float* pos, float* out) const;
+
+  // The corners of the straight path along path from start to end (the
+  // funnel over the portals), as dtNavMeshQuery::findStraightPath gives
+  // them without options: points, flags, polygons; returns how many, at
+  // most max. -1 when the path's ends are not on the graph.
+  int StraightPath(const float* start, const float* end, const dtPolyRef* path, int pathSize, float* points,
+                   unsigned char* flags, dtPolyRef* refs, int max) const;
 };
 
 class PolySearch {

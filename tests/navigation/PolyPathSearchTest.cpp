@@ -42,6 +42,23 @@ void ExpectSameAsDetour(const NavMesh& mesh, Vec2 lo, Vec2 hi, int queries, int 
     int k = search.FindPath(m.graph, ra, rb, sa, sb, ours.data(), maxPath);
     ASSERT_EQ(k, n) << "query " << q;
     for (int i = 0; i < n; ++i) ASSERT_EQ(ours[i], theirs[i]) << "query " << q << " polygon " << i;
+    // The corners along it, from the raw points (off their polygons at
+    // times, so the ends are clamped to the polygons' edges), as many as an
+    // agent asks for and all of them.
+    for (int maxCorners : {4, 64}) {
+      float pa[64 * 3], pb[64 * 3];
+      unsigned char fa[64], fb[64];
+      dtPolyRef ca[64], cb[64];
+      int na = 0;
+      m.query->findStraightPath(a, b, theirs.data(), n, pa, fa, ca, &na, maxCorners);
+      int nb = m.graph.StraightPath(a, b, ours.data(), k, pb, fb, cb, maxCorners);
+      ASSERT_EQ(nb, na) << "query " << q << " corners";
+      for (int i = 0; i < na; ++i) {
+        ASSERT_EQ(fb[i], fa[i]) << "query " << q << " corner " << i;
+        ASSERT_EQ(cb[i], ca[i]) << "query " << q << " corner " << i;
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(pb[i * 3 + c], pa[i * 3 + c]) << "query " << q << " corner " << i;
+      }
+    }
   }
   if (partials) *partials = partial;
 }
@@ -99,6 +116,12 @@ TEST(PolyPathSearch, RejectsReferencesOffTheGraph) {
   EXPECT_EQ(search.FindPath(m.graph, 0, r, sp, sp, path, 4), 0);
   EXPECT_EQ(search.FindPath(m.graph, r, r + (1u << 20), sp, sp, path, 4), 0);
   EXPECT_EQ(search.FindPath(m.graph, r, r, sp, sp, path, 4), 1);
+  float pts[12];
+  unsigned char flags[4];
+  dtPolyRef refs[4];
+  dtPolyRef bad[2] = {r, r + (1u << 20)};
+  EXPECT_EQ(m.graph.StraightPath(sp, sp, bad, 2, pts, flags, refs, 4), -1) << "an end off the graph";
+  EXPECT_EQ(m.graph.StraightPath(sp, sp, bad, 0, pts, flags, refs, 4), -1) << "no path";
 }
 
 }  // namespace
