@@ -1,6 +1,7 @@
 #include "engine/navigation/NavWorkers.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace fh {
 
@@ -22,7 +23,12 @@ void NavWorkers::Resize(int threads) {
   for (std::thread& t : pool_) t.join();
   pool_.clear();
   quit_ = false;
-  for (int w = 1; w < threads; ++w) pool_.emplace_back([this, w] { Work(w); });
+  // Where threads cannot be made (a browser build without them), fewer
+  // workers, down to none: the calling thread runs every job.
+  try {
+    for (int w = 1; w < threads; ++w) pool_.emplace_back([this, w] { Work(w); });
+  } catch (const std::system_error&) {
+  }
 }
 
 void NavWorkers::Drain(int worker, unsigned batch, const Job& job, int count) {

@@ -133,6 +133,7 @@ struct NavigationSystem::DestinationCache {
 // uses the mesh's own query object.
 struct NavigationSystem::Workers {
   NavWorkers pool;
+  int requested = 1;              // threads last asked for
   const NavMesh* mesh = nullptr;  // the queries below are set up for it
   std::vector<dtNavMeshQuery*> queries;
   std::vector<PolySearch> searches;
@@ -146,8 +147,12 @@ struct NavigationSystem::Workers {
 };
 
 int NavigationSystem::DefaultThreads() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the browser build runs on one thread
+#else
   const unsigned cores = std::thread::hardware_concurrency();
   return cores >= 2 ? 2 : 1;
+#endif
 }
 
 // ---------------------------------------------------------------- components
@@ -307,8 +312,12 @@ void NavigationSystem::EnsureMesh() {
 
 void NavigationSystem::EnsureWorkers() {
   Workers& w = *workers_;
-  const int n = std::max(1, threads);
-  if (w.pool.threads() != n) w.pool.Resize(n);
+  const int want = std::max(1, threads);
+  if (w.requested != want) {
+    w.pool.Resize(want);  // may make fewer where threads are scarce
+    w.requested = want;
+  }
+  const int n = w.pool.threads();
   if (w.mesh == mesh_.get() && static_cast<int>(w.queries.size()) == n) return;
   w.Free();
   w.queries.assign(n, nullptr);
@@ -320,7 +329,8 @@ void NavigationSystem::EnsureWorkers() {
       w.Free();
       w.queries.assign(1, nullptr);
       w.pool.Resize(1);
-      break;
+      w.mesh = mesh_.get();
+      return;
     }
   }
   w.mesh = mesh_.get();
