@@ -241,6 +241,17 @@ TEST_F(AttractFixture, ADemoLeavesTheStoreAndTheAdvertsAsTheyWere) {
   EXPECT_EQ(disk.GetInt("characterInt"), 4);
 }
 
+TEST_F(AttractFixture, ALongDemoGoesBackToTheMenuByItself) {
+  attract = std::make_unique<Attract>(AttractOptions{20, 15});
+  Run(21);
+  ASSERT_TRUE(attract->demoRunning());
+  Run(10);
+  EXPECT_EQ(e->activeScene(), "boss");
+  Run(5);
+  EXPECT_FALSE(attract->demoRunning());
+  EXPECT_EQ(e->activeScene(), "Menu");
+}
+
 TEST_F(AttractFixture, WatchTheBotButtonStartsTheDemoAtOnce) {
   Run(1);
   GameObject* b = Scene::FindActive("Watch Button");
