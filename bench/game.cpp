@@ -3,14 +3,20 @@
 //   build/bench_game                 every hero in the "boss" scene at wave 5, then endless
 //   build/bench_game boss            the boss-scene lines only
 //   build/bench_game boss Warrior    one hero's line
-//   build/bench_game endless         the endless lines only
+//   build/bench_game endless         the endless lines only (every hero)
+//   build/bench_game endless Cyborg  one hero's endless lines
+// FH_BENCH_CENSUS=1 also prints, after each measurement, the live top-level
+// objects by name (what a long run piles up).
+// Under valgrind --tool=callgrind --instr-atstart=no only the measured frames
+// are counted, one dump per measurement: instruction counts that the load
+// of the machine does not change.
 //
 // boss: a level-10 hero of each kind in the "boss" scene, moved on to wave 5
 //   (both spawners running, as after four waves), with the loot of a whole run
 //   lying where enemies die (orbs, coins, chests scattered over the arena).
 //   After 30 s of play, 600 frames of 1/60 s are measured.
-// endless: the "endless" scene with the Warrior, played to 5 and to 30
-//   minutes of game time; 600 frames are measured at each.
+// endless: the "endless" scene with each level-10 hero, played to 5 and to
+//   30 minutes of game time; 600 frames are measured at each.
 // One line per hero and scene:
 //   hero=NAME scene=boss wave=5 frame_cpu_ms=X enemies=N pickups=M
 // frame_cpu_ms is the mean process CPU time of one frame (worker threads
@@ -22,8 +28,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(x)
+#endif
 
 #include "app/Bot.h"
 #include "app/Headless.h"
@@ -101,8 +116,10 @@ void Frames(Engine& e, Bot& bot, int n) {
   }
 }
 
-double Measure(Engine& e, Bot& bot, int n) {
+// label names the callgrind dump of these frames.
+double Measure(Engine& e, Bot& bot, int n, const std::string& label) {
   double total = 0;
+  CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < n; ++i) {
     KeepHeroAlive();
     bot.BeforeFrame(e);
@@ -110,7 +127,25 @@ double Measure(Engine& e, Bot& bot, int n) {
     e.RunFrame(kDt);
     total += CpuMs() - t0;
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT(label.c_str());
   return total / n;
+}
+
+void Census(const std::string& label) {
+  if (!std::getenv("FH_BENCH_CENSUS")) return;
+  std::map<std::string, int> byName;
+  size_t all = 0;
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed()) continue;
+    ++all;
+    if (!o->transform().parent()) ++byName[o->name];
+  }
+  std::printf("census %s objects=%zu", label.c_str(), all);
+  for (auto& [name, n] : byName)
+    if (n > 1) std::printf(" \"%s\"=%d", name.c_str(), n);
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 void Print(const char* hero, const char* scene, const std::string& when, double ms) {
@@ -136,25 +171,27 @@ void Boss(const Hero& h) {
     }
   DropLoot();
   Frames(e, bot, 30 * 60);
-  double ms = Measure(e, bot, 600);
+  double ms = Measure(e, bot, 600, std::string("boss-") + h.name);
   Print(h.name, "boss", "wave=5", ms);
+  Census(std::string("boss ") + h.name);
 }
 
-void Endless() {
+void Endless(const Hero& h) {
   EngineOptions o;
   o.headless = true;
   Engine e(o);
-  PresetSettings(e, LevelTen(1), "bench_game");
+  PresetSettings(e, LevelTen(h.characterInt), "bench_game");
   e.LoadSceneNow("endless");
   Bot bot({true, "stop", 1000});
-  double at5 = 0;
   Frames(e, bot, 5 * 3600 - 600);
-  at5 = Measure(e, bot, 600);
-  Print("Warrior", "endless", "minutes=5", at5);
+  double at5 = Measure(e, bot, 600, std::string("endless5-") + h.name);
+  Print(h.name, "endless", "minutes=5", at5);
+  Census(std::string("endless5 ") + h.name);
   Frames(e, bot, 25 * 3600 - 600);
-  double at30 = Measure(e, bot, 600);
-  Print("Warrior", "endless", "minutes=30", at30);
-  std::printf("endless_30_over_5=%.2f\n", at5 > 0 ? at30 / at5 : 0.0);
+  double at30 = Measure(e, bot, 600, std::string("endless30-") + h.name);
+  Print(h.name, "endless", "minutes=30", at30);
+  Census(std::string("endless30 ") + h.name);
+  std::printf("hero=%s endless_30_over_5=%.2f\n", h.name, at5 > 0 ? at30 / at5 : 0.0);
 }
 
 }  // namespace
@@ -168,7 +205,7 @@ int main(int argc, char** argv) {
     if (a == "boss") endless = false;
     else if (a == "endless") boss = false;
     else {
-      std::fprintf(stderr, "usage: %s [boss [HERO]|endless]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [boss|endless [HERO]]\n", argv[0]);
       return 2;
     }
     if (argc > 2) only = argv[2];
@@ -177,7 +214,9 @@ int main(int argc, char** argv) {
     if (boss)
       for (const fh::Hero& h : fh::kHeroes)
         if (only.empty() || only == h.name) fh::Boss(h);
-    if (endless) fh::Endless();
+    if (endless)
+      for (const fh::Hero& h : fh::kHeroes)
+        if (only.empty() || only == h.name) fh::Endless(h);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "bench_game: %s\n", ex.what());
     return 1;

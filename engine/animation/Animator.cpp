@@ -209,14 +209,14 @@ float Animator::currentClipLength() const {
 
 void Animator::SetController(const std::string& path) {
   auto c = LoadControllerAsset(path);
-  controllerPath = path;
+  controllerPath_ = path;
   loadedPath_ = path;
   SetController(std::move(c));
 }
 
 void Animator::SetController(std::shared_ptr<const AnimController> controller) {
   controller_ = std::move(controller);
-  loadedPath_ = controllerPath;
+  loadedPath_ = controllerPath_;
   ResetParameters();
   state_ = -1;
   stateTime_ = 0;
@@ -251,14 +251,14 @@ void Animator::ResetParameters() {
 }
 
 void Animator::EnsureController() {
-  if (controllerPath == loadedPath_) return;
-  loadedPath_ = controllerPath;
-  if (controllerPath.empty()) {
+  if (controllerPath_ == loadedPath_) return;
+  loadedPath_ = controllerPath_;
+  if (controllerPath_.empty()) {
     controller_.reset();
     return;
   }
   try {
-    auto c = LoadControllerAsset(controllerPath);
+    auto c = LoadControllerAsset(controllerPath_);
     SetController(std::move(c));
   } catch (const DataError& e) {
     controller_.reset();
@@ -313,7 +313,6 @@ const AnimTransition* Animator::FindTransition() const {
 }
 
 void Animator::Update(float dt) {
-  EnsureController();
   if (!controller_) return;
   // Keep the controller alive through events that might replace it.
   std::shared_ptr<const AnimController> ctrl = controller_;
@@ -511,7 +510,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
        "controller",
        [](Animator& a, const json& j, LoadContext& ctx) {
          if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-           a.controllerPath.clear();
+           a.controllerPath_.clear();
            a.loadedPath_.clear();
            a.controller_.reset();
            return;
@@ -524,10 +523,10 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
          } catch (const DataError& e) {
            ctx.fail(e.what());
          }
-         a.controllerPath = path;
+         a.controllerPath_ = path;
          a.loadedPath_ = path;
        },
-       [](const Animator& a) { return json(a.controllerPath); })
+       [](const Animator& a) { return json(a.controllerPath_); })
       .state("state", [](const Animator& a) { return json(a.currentState()); })
       .state("stateTime", [](const Animator& a) { return json(float(a.stateTime_)); })
       .state("parameters", [](const Animator& a) { return a.DumpParameters(); })

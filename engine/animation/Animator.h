@@ -63,7 +63,9 @@ class Animator : public Component {
   void Update(float dt);
 
   static void Describe(TypeBuilder<Animator>& t);
-  std::string controllerPath;  // scene data: "animations/hero_warrior.controller.json"
+  // Scene data: "animations/hero_warrior.controller.json"; set through
+  // SetController, so that a frame's update never compares paths.
+  const std::string& controllerPath() const { return controllerPath_; }
 
   void OnAttach() override;
   void OnDetach() override;
@@ -92,6 +94,7 @@ class Animator : public Component {
   json DumpParameters() const;
   json DumpTriggers() const;
 
+  std::string controllerPath_;
   std::shared_ptr<const AnimController> controller_;
   std::string loadedPath_;
   std::vector<Param> params_;

@@ -241,13 +241,13 @@ void Engine::RunPendingStarts() {
   pendingStart_ = std::move(waiting);
 }
 
-void Engine::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+void Engine::ForEachBehaviour(bool TypeInfo::*hears, void (Behaviour::*hook)()) {
   for (size_t i = 0; i < behaviours_.size(); ++i) {  // new ones are not started yet
     Behaviour* b = behaviours_[i];
-    if (!b->started_ || !b->enabled) continue;
+    if (!b->started_ || !b->enabled || !(b->type().*hears)) continue;
     GameObject& o = b->gameObject();
     if (o.removed_ || !o.activeInHierarchy()) continue;
-    fn(*b);
+    (b->*hook)();
   }
 }
 
@@ -276,7 +276,7 @@ void Engine::RunFrame(float unscaledDt) {
     c.inPhysics = true;
     c.deltaTime = Time::kFixedStep;
     RunPendingStarts();
-    ForEachBehaviour([](Behaviour& b) { b.OnPhysicsTick(); });
+    ForEachBehaviour(&TypeInfo::hearsPhysicsTick, &Behaviour::OnPhysicsTick);
     for (auto& s : systems_) s->PhysicsStep(Time::kFixedStep);
     c.inPhysics = false;
     if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
@@ -284,10 +284,10 @@ void Engine::RunFrame(float unscaledDt) {
 
   c.deltaTime = unscaledDt * c.timeScale;
   RunPendingStarts();
-  ForEachBehaviour([](Behaviour& b) { b.OnTick(); });
+  ForEachBehaviour(&TypeInfo::hearsTick, &Behaviour::OnTick);
   ResumeRoutines();
   for (auto& s : systems_) s->AfterFrameTicks(c.deltaTime);
-  ForEachBehaviour([](Behaviour& b) { b.OnLateTick(); });
+  ForEachBehaviour(&TypeInfo::hearsLateTick, &Behaviour::OnLateTick);
   for (auto& s : systems_) s->AfterLateTicks();
   FinishFrame();
 }

@@ -147,7 +147,9 @@ class Engine {
 
  private:
   void RunPendingStarts();
-  void ForEachBehaviour(const std::function<void(Behaviour&)>& fn);
+  // Calls hook on every started, enabled, active behaviour whose class has
+  // its own (TypeInfo's flag hears), in creation order.
+  void ForEachBehaviour(bool TypeInfo::*hears, void (Behaviour::*hook)());
   void ResumeRoutines();
   void FreeRemoved();
   void UnloadAll();

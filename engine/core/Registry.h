@@ -91,6 +91,11 @@ class TypeInfo {
   bool hearsTriggerPersist = true;
   bool hearsCollisionPersist = true;
   bool hearsLeftView = true;
+  // The same for the tick hooks: a pass over the behaviours skips those
+  // whose class keeps the empty one (a pile of pickups ticks for nothing).
+  bool hearsTick = true;
+  bool hearsLateTick = true;
+  bool hearsPhysicsTick = true;
 
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
@@ -184,6 +189,9 @@ namespace registry_detail {
 FH_OWN_HOOK(OwnTriggerPersist, OnTriggerPersist, void (Behaviour::*)(const Contact&))
 FH_OWN_HOOK(OwnCollisionPersist, OnCollisionPersist, void (Behaviour::*)(const Contact&))
 FH_OWN_HOOK(OwnLeftView, OnLeftView, void (Behaviour::*)())
+FH_OWN_HOOK(OwnTick, OnTick, void (Behaviour::*)())
+FH_OWN_HOOK(OwnLateTick, OnLateTick, void (Behaviour::*)())
+FH_OWN_HOOK(OwnPhysicsTick, OnPhysicsTick, void (Behaviour::*)())
 #undef FH_OWN_HOOK
 }  // namespace registry_detail
 
@@ -196,8 +204,12 @@ struct Registrar {
       ti.hearsTriggerPersist = registry_detail::OwnTriggerPersist<T>::value;
       ti.hearsCollisionPersist = registry_detail::OwnCollisionPersist<T>::value;
       ti.hearsLeftView = registry_detail::OwnLeftView<T>::value;
+      ti.hearsTick = registry_detail::OwnTick<T>::value;
+      ti.hearsLateTick = registry_detail::OwnLateTick<T>::value;
+      ti.hearsPhysicsTick = registry_detail::OwnPhysicsTick<T>::value;
     } else {
       ti.hearsTriggerPersist = ti.hearsCollisionPersist = ti.hearsLeftView = false;
+      ti.hearsTick = ti.hearsLateTick = ti.hearsPhysicsTick = false;
     }
     TypeBuilder<T> b(ti);
     T::Describe(b);

@@ -328,6 +328,7 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   }
 
   static void Tell(ColliderRec& self, Collider2D& other, Ev ev, bool trigger, bool otherMayBeGone) {
+    FindBehaviours(self);
     GameObject& so = self.c->gameObject();
     GameObject& oo = other.gameObject();
     auto gone = [&] { return so.removed() || (!otherMayBeGone && oo.removed()) || !Active(so); };
@@ -402,6 +403,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   // told flags); persists only to sides with a persist hook of the kind.
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
+    FindBehaviours(*p.a);
+    FindBehaviours(*p.b);
     uint8_t sides;
     if (ev == Ev::Persist) sides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
     else sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
@@ -651,7 +654,8 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       ColliderRec& rec = *colliders[i];
       Collider2D& c = *rec.c;
       GameObject& obj = c.gameObject();
-      FindBehaviours(rec);
+      // (Its behaviours are taken when it is in a report: most colliders of a
+      // big scene, a pile of pickups, are in none.)
       if (c.navObstacle != rec.navObstacle) {
         rec.navObstacle = c.navObstacle;
         obstaclesChanged = true;

@@ -27,6 +27,27 @@ class Probe : public Behaviour {
 std::vector<std::string> Probe::journal;
 FH_REGISTER(Probe)
 
+// A base that ticks, and a registered class that only inherits its hooks:
+// a pass that skips classes keeping Behaviour's empty hooks must still call it.
+class TickingBase : public Behaviour {
+ public:
+  int ticks = 0, lates = 0;
+  void OnTick() override { ++ticks; }
+  void OnLateTick() override { ++lates; }
+};
+class InheritsTicks : public TickingBase {
+ public:
+  static void Describe(TypeBuilder<InheritsTicks>&) {}
+};
+FH_REGISTER(InheritsTicks)
+class PhysicsOnly : public Behaviour {
+ public:
+  int physics = 0;
+  void OnPhysicsTick() override { ++physics; }
+  static void Describe(TypeBuilder<PhysicsOnly>&) {}
+};
+FH_REGISTER(PhysicsOnly)
+
 namespace {
 
 int Count(const std::string& what) {
@@ -48,6 +69,24 @@ TEST(Lifecycle, CreateRunsAtOnceStartBeforeFirstTickLateAfterAllTicks) {
   std::vector<std::string> want = {"a:start", "b:start", "a:physics", "b:physics",
                                    "a:tick", "b:tick", "a:late", "b:late"};
   EXPECT_EQ(Probe::journal, want);
+}
+
+TEST(Lifecycle, HooksInheritedFromABaseClassRunAndOnlyOwnHooksAreTaken) {
+  const Registry& r = Registry::Get();
+  const TypeInfo& inherits = r.of<InheritsTicks>();
+  EXPECT_TRUE(inherits.hearsTick && inherits.hearsLateTick);
+  EXPECT_FALSE(inherits.hearsPhysicsTick);
+  const TypeInfo& physics = r.of<PhysicsOnly>();
+  EXPECT_TRUE(physics.hearsPhysicsTick);
+  EXPECT_FALSE(physics.hearsTick || physics.hearsLateTick);
+
+  Engine e(test::HeadlessOptions());
+  auto* a = Scene::Create("a")->AddComponent<InheritsTicks>();
+  auto* b = Scene::Create("b")->AddComponent<PhysicsOnly>();
+  test::Frames(e, 5, 0.02f);
+  EXPECT_EQ(a->ticks, 5);
+  EXPECT_EQ(a->lates, 5);
+  EXPECT_EQ(b->physics, 5);
 }
 
 TEST(Lifecycle, PhysicsTicksPerFrameFollowScaledTime) {
