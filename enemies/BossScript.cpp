@@ -8,7 +8,7 @@
 namespace fh {
 
 // Damage numbers float from the boss's chest, above an ordinary enemy's.
-constexpr float kDamageNumberHeight = 0.8f;
+constexpr float kDamageNumberHeight = 1.25f;
 
 Ref<BossScript> BossScript::instance;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "enemies/EnemiesManager.h"
 #include "enemies/EnemyBullet.h"
@@ -56,6 +57,37 @@ TEST(EnemyAssets, EnemyTemplatesCarryWhatTheirBehaviourNeeds) {
   EXPECT_TRUE(orb->GetComponent<Exp>()->enemy);
   GameObject* reward = Scene::Instantiate(TemplateRef{"templates/pickups/boss_reward"}, Vec3(), 0);
   EXPECT_FALSE(reward->GetComponent<Exp>()->enemy);
+}
+
+// Weapons aim at an enemy's origin and the navigation mesh keeps that origin
+// clear of obstacles by the arena's clearance: every enemy's colliders are
+// centred on its origin, and no solid body reaches past the clearance (or it
+// grinds against obstacle corners).
+TEST(EnemyAssets, EnemyBodiesAreCentredAndFitTheArenaClearance) {
+  Engine e(HeadlessOptions());
+  GameObject* arena = Scene::Instantiate(TemplateRef{"templates/arena"}, Vec3(), 0);
+  const float clearance = arena->GetComponent<NavSurface>()->agentRadius;
+  float largest = 0;
+  for (const char* name : {"enemy_melee", "enemy_ranged", "enemy_melee_endless", "enemy_ranged_endless", "boss"}) {
+    SCOPED_TRACE(name);
+    GameObject* o = Scene::Instantiate(TemplateRef{std::string("templates/enemies/") + name}, Vec3(), 0);
+    int solid = 0;
+    for (const auto& c : o->components()) {
+      auto* col = dynamic_cast<Collider2D*>(c.get());
+      if (!col) continue;
+      EXPECT_FLOAT_EQ(col->offset.x, 0);
+      EXPECT_FLOAT_EQ(col->offset.y, 0);
+      if (col->isTrigger) continue;
+      ++solid;
+      float reach = 0;
+      if (auto* box = dynamic_cast<BoxCollider2D*>(col)) reach = 0.5f * std::hypot(box->size.x, box->size.y);
+      if (auto* circle = dynamic_cast<CircleCollider2D*>(col)) reach = circle->radius;
+      EXPECT_LE(reach, clearance);
+      largest = std::max(largest, reach);
+    }
+    EXPECT_EQ(solid, 1) << "one solid body";
+  }
+  EXPECT_LT(clearance - largest, 0.1f) << "the clearance fits the largest body, not much more";
 }
 
 TEST(EnemyAssets, TheBossSceneHoldsThePairTheBannerAndTheHiddenFinishPanel) {

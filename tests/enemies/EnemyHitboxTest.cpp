@@ -97,5 +97,27 @@ TEST(EnemyHitbox, AMeleeEnemyTouchingTheHeroHurtsOncePerTick) {
   EXPECT_LT(ps->health, 100) << "the enemy does touch the hero";
 }
 
+TEST(EnemyHitbox, ARangedEnemyWalksIntoASwordsReachAndShootsFromThere) {
+  // One that kept its distance out of a melee hero's reach held its wave
+  // open for good.
+  Engine e(test::HeadlessOptions());
+  EnemiesManager::publicWaveFloat = 1;
+  Spawn("templates/arena", {0, 0});
+  GameObject* hero = Spawn("templates/heroes/hero_cyborg", {0, 0});
+  auto* ps = hero->GetComponent<PlayerScript>();
+  EnemyScript& enemy = StandingEnemy({4, 0.5f}, "enemy_ranged");
+  enemy.SetTarget(hero);
+  test::Frames(e, 20);
+  enemy.health = 1e6f;  // the hero's gun must not end the test
+  const float full = ps->health;
+  test::Frames(e, 8 * 60);
+  const float d = (enemy.transform().position().xy() - hero->transform().position().xy()).length();
+  // The Warrior's blade reaches 1 unit from its centre: the enemy's near edge
+  // (0.35 from its centre) must be inside that.
+  EXPECT_LT(d, 1.2f);
+  EXPECT_GE(enemy.anim->triggerCount("attack"), 2) << "it still shoots";
+  EXPECT_LT(ps->health, full) << "and its shots land";
+}
+
 }  // namespace
 }  // namespace fh

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/BossScript.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/EnemyScript.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,8 @@ struct StuckCase {
   std::vector<Vec2> enemies;  // where they stand when the chase starts
   Vec2 target;                // the hero, standing still
   float seconds;              // enough to walk round the obstacle
+  const char* enemy = "enemy_melee";
+  float near = 1.6f;          // "there": within a few bodies of the hero
 };
 
 TEST(ArenaStuck, EnemiesPressedAgainstAnObstacleWalkRoundIt) {
@@ -29,6 +32,12 @@ TEST(ArenaStuck, EnemiesPressedAgainstAnObstacleWalkRoundIt) {
       {"crate", {{6.75f, -2.5f}, {7.5f, -2.5f}, {8.25f, -2.5f}, {9.0f, -2.5f}, {9.75f, -2.5f}}, {3, -2.5f}, 16},
       // Against the pillar's bottom edge, the hero straight above it.
       {"pillar from below", {{5.5f, 1.5f}, {5.6f, 0.8f}}, {5.5f, 5.5f}, 12},
+      // The boss is the largest body: the mesh's clearance must keep it off
+      // every obstacle's corners, or it grinds against them for good.
+      {"boss behind the pillar", {{7.2f, 2.4f}}, {3, 2.4f}, 16, "boss", 2.2f},
+      {"boss behind the crate", {{7.6f, -2.5f}}, {3.5f, -2.6f}, 16, "boss", 2.2f},
+      {"boss above the rock", {{-8, 5.6f}}, {-8.1f, 1.5f}, 16, "boss", 2.2f},
+      {"boss below the pillar", {{-5, -5}}, {-5.1f, -0.8f}, 16, "boss", 2.2f},
   };
   for (const StuckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,8 +48,10 @@ TEST(ArenaStuck, EnemiesPressedAgainstAnObstacleWalkRoundIt) {
     hero->transform().setPosition(Vec3(c.target.x, c.target.y, 0));
     std::vector<Ref<GameObject>> enemies;
     for (Vec2 at : c.enemies) {
-      GameObject* o = Scene::Instantiate(TemplateRef{"templates/enemies/enemy_melee"}, Vec3(at.x, at.y, 0), 0);
-      o->GetComponent<EnemyScript>()->SetTarget(hero);
+      GameObject* o =
+          Scene::Instantiate(TemplateRef{std::string("templates/enemies/") + c.enemy}, Vec3(at.x, at.y, 0), 0);
+      if (auto* es = o->GetComponent<EnemyScript>()) es->SetTarget(hero);
+      if (auto* boss = o->GetComponent<BossScript>()) boss->targetDestination = hero;
       enemies.emplace_back(o);
     }
     test::Frames(e, static_cast<int>(c.seconds * 60));
@@ -48,7 +59,7 @@ TEST(ArenaStuck, EnemiesPressedAgainstAnObstacleWalkRoundIt) {
       ASSERT_TRUE(enemies[i]) << "enemy " << i;
       // Others crowd round the hero too, so "there" is within a few bodies.
       const float d = (enemies[i]->transform().position().xy() - c.target).length();
-      EXPECT_LT(d, 1.6f) << "enemy " << i << " stands at " << enemies[i]->transform().position().x << ", "
+      EXPECT_LT(d, c.near) << "enemy " << i << " stands at " << enemies[i]->transform().position().x << ", "
                          << enemies[i]->transform().position().y;
     }
   }

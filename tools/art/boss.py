@@ -186,15 +186,20 @@ def boss_rage(i):
     return c, (0.5, 0.5)
 
 
+# The boss's origin is the middle of its round body (its collider), 0.45
+# units below the picture's middle: weapons aim at the origin.
+BODY_PIVOT = (0.5, 0.35)
+
+
 def make():
     out = {}
     for stage in (1, 2):
         for n, cv in stage_frames(stage).items():
-            out[n] = (cv, (0.5, 0.5))
+            out[n] = (cv, BODY_PIVOT)
     for i, f in enumerate(boss_death()):
-        out["boss_death_%d" % i] = (f, (0.5, 0.5))
+        out["boss_death_%d" % i] = (f, BODY_PIVOT)
     for i, f in enumerate(rage_frames()):
-        out["boss_roar_%d" % i] = (f, (0.5, 0.5))
+        out["boss_roar_%d" % i] = (f, BODY_PIVOT)
     out["boss_bullet"] = boss_bullet()
     for i in range(4):
         out["boss_rage_%d" % i] = boss_rage(i)
