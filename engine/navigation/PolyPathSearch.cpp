@@ -233,7 +233,7 @@ void PolySearch::Push(int i) {
 int PolySearch::Pop() {
   const int top = heap_[0];
   heapSize_--;
-  TrickleDown(0, heap_[heapSize_]);
+  if (heapSize_ > 0) TrickleDown(0, heap_[heapSize_]);
   return top;
 }
 
@@ -294,15 +294,18 @@ int PolySearch::FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRe
       const int nb = g.edgeTo[e];
       if (nb == parent) continue;
       Node& nn = touch(nb);
-      if (nn.flags == 0) dtVcopy(nn.pos, &g.edgeMid[e * 3]);
+      if (nn.flags == 0) {
+        dtVcopy(nn.pos, &g.edgeMid[e * 3]);
+        nn.toEnd = dtVdist(nn.pos, endPos);
+      }
       float cost, heuristic;
       const float cur = dtVdist(bn.pos, nn.pos) * g.areaCost[best];
       if (nb == end) {
-        cost = bn.cost + cur + dtVdist(nn.pos, endPos) * g.areaCost[nb];
+        cost = bn.cost + cur + nn.toEnd * g.areaCost[nb];
         heuristic = 0;
       } else {
         cost = bn.cost + cur;
-        heuristic = dtVdist(nn.pos, endPos) * kHeuristicScale;
+        heuristic = nn.toEnd * kHeuristicScale;
       }
       const float total = cost + heuristic;
       if ((nn.flags & kOpen) && total >= nn.total) continue;

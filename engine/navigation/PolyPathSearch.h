@@ -60,7 +60,8 @@ class PolySearch {
   struct Node {
     float pos[3];
     float cost, total;
-    int parent;  // polygon index, -1 at the start
+    float toEnd;  // heuristic from pos, known once pos is
+    int parent;   // polygon index, -1 at the start
     unsigned stamp;
     unsigned char flags;
   };
