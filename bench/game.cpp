@@ -45,6 +45,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "enemies/EnemiesManager.h"
 #include "hero/PlayerScript.h"
 
@@ -142,6 +143,9 @@ void Census(const std::string& label) {
     if (!o->transform().parent()) ++byName[o->name];
   }
   std::printf("census %s objects=%zu", label.c_str(), all);
+  if (auto* ps = Engine::Current().GetSystem<PhysicsSystem>())
+    std::printf(" bodies=%zu colliders=%zu touching_pairs=%zu", ps->bodyCount(), ps->liveColliderCount(),
+                ps->touchingPairCount());
   for (auto& [name, n] : byName)
     if (n > 1) std::printf(" \"%s\"=%d", name.c_str(), n);
   std::printf("\n");

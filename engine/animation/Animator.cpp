@@ -333,7 +333,7 @@ void Animator::Update(float dt) {
   const AnimState& st = ctrl->states[state_];
   double from = stateTime_;
   stateTime_ += double(dt) * double(st.speed);
-  if (std::shared_ptr<const AnimClip> clip = st.clip) {
+  if (const AnimClip* clip = st.clip.get()) {  // held by ctrl
     ApplyPose(*clip, ClipTime(*clip, stateTime_));
     if (gameObject().activeInHierarchy()) FireEvents(*clip, from, stateTime_);
   }
@@ -353,6 +353,15 @@ GameObject* Animator::Target(const std::string& path) {
   return t ? &t->gameObject() : nullptr;
 }
 
+void Animator::LookAtOwn() {
+  GameObject& o = gameObject();
+  if (ownLookedAt_ == o.components().size()) return;
+  ownLookedAt_ = o.components().size();
+  ownSprite_ = o.GetComponent<SpriteRenderer>();
+  ownImage_ = o.GetComponent<Image>();
+  ownText_ = o.GetComponent<Text>();
+}
+
 void Animator::ApplyPose(const AnimClip& clip, double t) {
   for (auto& track : clip.tracks) {
     GameObject* obj = track.target.empty() ? &gameObject() : Target(track.target);
@@ -366,13 +375,9 @@ void Animator::ApplyPose(const AnimClip& clip, double t) {
         if (obj == &gameObject()) {
           // The own object's picture, looked up again only when it gains
           // components (they are never taken away).
-          if (ownLookedAt_ != obj->components().size()) {
-            ownLookedAt_ = obj->components().size();
-            ownSprite_ = obj->GetComponent<SpriteRenderer>();
-            ownImage_ = ownSprite_ ? nullptr : obj->GetComponent<Image>();
-          }
+          LookAtOwn();
           sr = ownSprite_;
-          img = ownImage_;
+          img = sr ? nullptr : ownImage_;
         } else {
           sr = obj->GetComponent<SpriteRenderer>();
           img = sr ? nullptr : obj->GetComponent<Image>();
@@ -401,6 +406,13 @@ void Animator::ApplyPose(const AnimClip& clip, double t) {
       case AnimProperty::Color: {
         auto v = Sample(track, t);
         Color c{v[0], v[1], v[2], v[3]};
+        if (obj == &gameObject()) {
+          LookAtOwn();
+          if (ownSprite_) ownSprite_->color = c;
+          if (ownImage_) ownImage_->color = c;
+          if (ownText_) ownText_->color = c;
+          break;
+        }
         if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->color = c;
         if (auto* img = obj->GetComponent<Image>()) img->color = c;
         if (auto* text = obj->GetComponent<Text>()) text->color = c;

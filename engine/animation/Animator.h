@@ -106,10 +106,13 @@ class Animator : public Component {
   mutable std::vector<std::string> warnedParams_;
   void WarnUndeclared(const std::string& name) const;
   bool registered_ = false;
-  // The picture on the animator's own object, as of ownLookedAt_ components.
+  // The picture and text on the animator's own object, as of ownLookedAt_
+  // components (tracks of the own object key them on every frame).
+  void LookAtOwn();
   size_t ownLookedAt_ = static_cast<size_t>(-1);
   class SpriteRenderer* ownSprite_ = nullptr;
   class Image* ownImage_ = nullptr;
+  class Text* ownText_ = nullptr;
 };
 
 // Runs every animator after the frame ticks, and caches parsed assets.

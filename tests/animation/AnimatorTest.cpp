@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh {
@@ -273,6 +274,12 @@ TEST(AnimatorClips, CurvesPoseTheObjectAndNamedChildren) {
   EXPECT_FLOAT_EQ(arm->transform().localScale.x, 3);
   EXPECT_EQ(rootSprite->color, (Color{1, 1, 1, 1}));
   EXPECT_FLOAT_EQ(a->currentClipLength(), 0.5f);
+
+  // A picture component the object gains later is keyed too.
+  auto* label = root->AddComponent<Text>();
+  label->color = Color{0, 0, 0, 0};
+  a->Update(0.1f);
+  EXPECT_EQ(label->color, (Color{1, 1, 1, 1}));
 }
 
 const char* kEvents = R"({
