@@ -167,6 +167,8 @@ void Bot::Observe(Engine& engine, World& w) {
     for (Sword* x : hero.GetComponentsInChildren<Sword>())
       if (x->notCollider) s = x;
     w.reach = s ? std::min(s->range, 1.0f) : 1.0f;  // the blade, from the hero to the enemy's edge
+    w.shortBlade = true;
+    w.shieldUp = ps->CircleShield && ps->CircleShield->activeSelf();
     w.abilityReady = false;
   } else if (ps->isSpearman) {
     Spear* s = nullptr;
@@ -221,7 +223,10 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
       if (in > 0) cost += 3 + 8 * in;
     } else {
       // A ranged enemy hurts only with its shots: a fighter walks up to it and strikes.
-      const float k = e.touchHurts ? 30.0f : 3.0f;
+      float k = e.touchHurts ? 30.0f : 3.0f;
+      // The Warrior's blade reaches only close in: when the wave waits for the
+      // last few, or its shield holds them off, it dares nearer.
+      if (e.touchHurts && w.shortBlade && (w.shieldUp || (w.hunting && w.enemies.size() <= 8))) k = 10;
       if (gap < 0) cost += k + 2 * k * -gap;
       else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
       // A shooter keeps room to back off, except into its own disc.
@@ -251,7 +256,8 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
     if (d < 1.2f) cost += 2 * std::exp(-(d - contact) / 0.25f);
   }
   // Keep an enemy within the weapon's reach; hunt when the wave waits for them.
-  if (nearest < 1e8f && nearest > w.reach) cost += (w.hunting ? 3.0f : 1.2f) * (nearest - w.reach);
+  if (nearest < 1e8f && nearest > w.reach)
+    cost += (w.hunting ? (w.shortBlade ? 5.0f : 3.0f) : 1.2f) * (nearest - w.reach);
   // Pickups that are safe to take.
   float best = 0;
   for (const Pickup& k : w.pickups) {

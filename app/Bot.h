@@ -72,6 +72,8 @@ class Bot {
     float reach = 1.5f;       // distance at which the weapon hits
     bool ranged = false;      // the hero shoots (wand, gun): it keeps its distance
     bool discUp = false;      // the Enchanter's disc circles the hero
+    bool shortBlade = false;  // the Warrior: its blade reaches less far than its swing starts
+    bool shieldUp = false;    // the Warrior's circle shield holds enemies off
     bool abilityReady = false;
     bool hunting = false;     // spawning is over: the last enemies hold the wave
   };
