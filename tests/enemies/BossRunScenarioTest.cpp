@@ -16,11 +16,9 @@ using fh::test::DumpComponent;
 using fh::test::ReadDump;
 
 TEST(BossRunScenario, ALevelTenHeroOfEachKindBeatsTheBossAndReachesTheFinish) {
-  // The Enchanter at level 10 still falls in waves 3 to 4 under the present
-  // enemy tuning, before the boss comes; its run is played and reported, and
-  // held to the finish once the tuning lets it live that long.
+  // A run with mustFinish clear is played and reported, not held to the finish.
   struct Run { const char* hero; bool mustFinish; };
-  const Run runs[] = {{"warrior", true}, {"spearman", true}, {"enchanter", false}, {"cyborg", true}};
+  const Run runs[] = {{"warrior", true}, {"spearman", true}, {"enchanter", true}, {"cyborg", true}};
   const fs::path root = fh::test::ProcessFolder("boss_run");
   std::string cmd;
   for (const Run& r : runs) {
