@@ -186,6 +186,7 @@ void Bot::Observe(Engine& engine, World& w) {
     CyborgGun* g = hero.GetComponentInChildren<CyborgGun>();
     w.reach = g ? g->range * 0.85f : 2.5f;
     w.ranged = true;
+    w.armed = g && g->bulletCount > 0;
     w.abilityReady = false;
   }
 
@@ -256,7 +257,7 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
     if (d < 1.2f) cost += 2 * std::exp(-(d - contact) / 0.25f);
   }
   // Keep an enemy within the weapon's reach; hunt when the wave waits for them.
-  if (nearest < 1e8f && nearest > w.reach)
+  if (w.armed && nearest < 1e8f && nearest > w.reach)
     cost += (w.hunting ? (w.shortBlade ? 5.0f : 3.0f) : 1.2f) * (nearest - w.reach);
   // Pickups that are safe to take.
   float best = 0;

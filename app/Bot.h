@@ -74,6 +74,7 @@ class Bot {
     bool discUp = false;      // the Enchanter's disc circles the hero
     bool shortBlade = false;  // the Warrior: its blade reaches less far than its swing starts
     bool shieldUp = false;    // the Warrior's circle shield holds enemies off
+    bool armed = true;        // false while the Cyborg waits for a new gun: nothing to close in for
     bool abilityReady = false;
     bool hunting = false;     // spawning is over: the last enemies hold the wave
   };
