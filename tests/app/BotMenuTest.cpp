@@ -17,6 +17,7 @@
 #include "engine/core/Input.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
+#include "tests/core/ScenarioRun.h"
 #include "hero/PlayerScript.h"
 #include "progress/CaharacterSelectManager.h"
 #include "tests/core/TestSupport.h"
@@ -137,9 +138,7 @@ struct AttractFixture : ::testing::Test {
   std::unique_ptr<Attract> attract;
 
   void SetUp() override {
-    dir = std::filesystem::path(testing::TempDir()) / "fh_attract_store";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test::ProcessFolder("attract_store");  // ctest runs the cases side by side
     EngineOptions o = test::HeadlessOptions();
     o.profileDir = dir.string();
     e = std::make_unique<Engine>(o);
@@ -157,6 +156,7 @@ struct AttractFixture : ::testing::Test {
   void TearDown() override {
     attract.reset();
     e.reset();
+    std::filesystem::remove_all(dir);
   }
   void Run(float seconds, const std::function<void()>& each = {}) {
     for (int f = 0; f < static_cast<int>(seconds / kDt + 0.5f); ++f) {
