@@ -616,10 +616,16 @@ TEST(PhysicsLayers, TemplatesKeepPickupsAwayFromEnemies) {
         if (!col) continue;
         ++n;
         SCOPED_TRACE(o->name);
-        if (c.want == Want::Pickup) EXPECT_EQ(col->layer, pickup);
-        if (c.want == Want::NoPickups) EXPECT_FALSE(layers.Meet(col->layer, pickup)) << layers.name(col->layer);
+        if (c.want == Want::Pickup) {
+          EXPECT_EQ(col->layer, pickup);
+        }
+        if (c.want == Want::NoPickups) {
+          EXPECT_FALSE(layers.Meet(col->layer, pickup)) << layers.name(col->layer);
+        }
         // The hero's own body picks things up.
-        if (c.want == Want::Hero && o == tree.roots[0]) EXPECT_TRUE(layers.Meet(col->layer, pickup));
+        if (c.want == Want::Hero && o == tree.roots[0]) {
+          EXPECT_TRUE(layers.Meet(col->layer, pickup));
+        }
       }
     EXPECT_GT(n, 0);
   }
