@@ -532,8 +532,12 @@ TEST(PhysicsLayers, OnlyLayersThatMeetTouch) {
     std::string begin = c.trigger ? "tb" : "cb";
     EXPECT_EQ(ballLog->Count(begin), c.meet ? 1 : 0);
     EXPECT_EQ(boxLog->Count(begin), c.meet ? 1 : 0);
-    if (!c.meet) EXPECT_TRUE(ballLog->log.empty() && boxLog->log.empty());
-    if (!c.trigger) EXPECT_EQ(ball->transform().position().x < -0.9f, c.meet) << "pushed back only when they meet";
+    if (!c.meet) {
+      EXPECT_TRUE(ballLog->log.empty() && boxLog->log.empty());
+    }
+    if (!c.trigger) {
+      EXPECT_EQ(ball->transform().position().x < -0.9f, c.meet) << "pushed back only when they meet";
+    }
   }
 }
 
