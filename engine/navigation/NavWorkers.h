@@ -35,7 +35,10 @@ class NavWorkers {
   void Run(int count, const Job& job);
 
   static constexpr int kBlock = 4;      // jobs taken at once
-  static constexpr int kMinSpread = 32;  // fewer jobs run on the calling thread
+  // Fewer jobs run on the calling thread: a game-sized crowd (a few dozen to
+  // a hundred and some agents) costs less CPU on one thread than the hand-off
+  // and the workers' spin-wait add.
+  static constexpr int kMinSpread = 256;
 
  private:
   void Work(int worker);

@@ -34,9 +34,9 @@ std::vector<std::vector<Pose>> RunCrowd(int threads, int replanInterval) {
     box->navObstacle = true;
   }
   std::vector<NavAgent*> agents;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 300; ++i) {  // enough agents to be spread over the workers
     GameObject* o = Scene::Create("Walker");
-    o->transform().localPosition = Vec3(-11 + (i % 15) * 1.5f, -7 + (i / 15) * 1.4f, 0);
+    o->transform().localPosition = Vec3(-11 + (i % 25) * 0.9f, -7 + (i / 25) * 1.2f, 0);
     const bool body = i % 3 != 0;
     if (body) {
       o->AddComponent<Rigidbody2D>();
