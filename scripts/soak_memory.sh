@@ -6,9 +6,15 @@
 #   FH_SOAK_SCENE    scene to play (default endless)
 # A small dump every 5 minutes of game time marks when each run got there,
 # so the report can give the memory at 5 minutes of game time and after it.
-# It ends with one line per hero:
-#   soak-memory hero=N minutes=M rss5_mb=A rss_max_after5_mb=B rss_end_mb=C growth_pct=P
-# and fails if a run fails or grows by more than 10 % after its 5th minute.
+# Resident memory is sampled in two parts: anonymous (heap, stacks, the
+# sanitizer's shadow) and file-backed (the binary's and libraries' code and
+# data, paged in the first time a code path runs, shared and clean). Only the
+# anonymous part is what the game holds, so growth is judged on it; the whole
+# resident figure is printed beside it. It ends with one line per hero:
+#   soak-memory hero=N minutes=M anon5_mb=A anon_max_after5_mb=B anon_end_mb=C
+#     growth_pct=P rss5_mb=.. rss_max_after5_mb=.. rss_growth_pct=..
+# and fails if a run fails or its anonymous memory grows by more than 10 %
+# after its 5th minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${FH_BUILD_DIR:-build}"
@@ -17,7 +23,9 @@ SCENE="${FH_SOAK_SCENE:-endless}"
 out="$BUILD_DIR/soak-memory"
 rm -rf "$out"
 mkdir -p "$out"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+# A small freed-memory quarantine: the default one (256 MB) fills for the
+# whole hour and would read as growth. Recent frees are still checked.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:quarantine_size_mb=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 frames=$((MINUTES * 3600))
@@ -41,8 +49,9 @@ while :; do
   alive=0
   for hero in 1 2 3 4; do
     pid=$(cat "$out/hero$hero.pid")
-    if rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$rss" ]; then
-      echo "$(date +%s.%N) $rss" >>"$out/hero$hero.rss"
+    # time, then VmRSS, RssAnon and RssFile in kB
+    if rss=$(awk '/^(VmRSS|RssAnon|RssFile):/ {printf " %s", $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$rss" ]; then
+      echo "$(date +%s.%N)$rss" >>"$out/hero$hero.rss"
       alive=1
     fi
   done
@@ -65,18 +74,25 @@ out, minutes = sys.argv[1], int(sys.argv[2])
 bad = False
 for hero in range(1, 5):
     samples = [tuple(map(float, l.split())) for l in open(f"{out}/hero{hero}.rss")]
+    samples = [s for s in samples if len(s) == 4]
     mark = f"{out}/hero{hero}.t5.json"
-    if not os.path.exists(mark):
+    if not os.path.exists(mark) or not samples:
         print(f"soak-memory hero={hero}: never reached 5 minutes of game time"); bad = True; continue
     t5 = os.path.getmtime(mark)
-    before = [r for t, r in samples if t <= t5]
-    after = [r for t, r in samples if t >= t5]
-    rss5 = (before or after)[-1 if before else 0]
-    peak = max(after) if after else rss5
-    growth = 100.0 * (peak - rss5) / rss5
-    print(f"soak-memory hero={hero} minutes={minutes} rss5_mb={rss5 / 1024:.1f} "
-          f"rss_max_after5_mb={peak / 1024:.1f} rss_end_mb={samples[-1][1] / 1024:.1f} growth_pct={growth:.1f}")
-    bad |= growth > 10.0
+
+    def judge(col):
+        before = [s[col] for s in samples if s[0] <= t5]
+        after = [s[col] for s in samples if s[0] >= t5]
+        at5 = before[-1] if before else after[0]
+        peak = max(after) if after else at5
+        return at5, peak, samples[-1][col], 100.0 * (peak - at5) / at5
+
+    a5, apeak, aend, agrowth = judge(2)
+    r5, rpeak, _, rgrowth = judge(1)
+    print(f"soak-memory hero={hero} minutes={minutes} anon5_mb={a5 / 1024:.1f} "
+          f"anon_max_after5_mb={apeak / 1024:.1f} anon_end_mb={aend / 1024:.1f} growth_pct={agrowth:.1f} "
+          f"rss5_mb={r5 / 1024:.1f} rss_max_after5_mb={rpeak / 1024:.1f} rss_growth_pct={rgrowth:.1f}")
+    bad |= agrowth > 10.0
 sys.exit(1 if bad else 0)
 EOF
 exit "$failed"
