@@ -15,7 +15,8 @@
 // Prints one line per mode and N: milliseconds per tick (mean, median, 95th
 // percentile over 600 ticks after 60 warm-up ticks), the enemies' mean
 // distance to the hero at the start and at the end, the touching pairs of
-// colliders at the end, and the threads that shared the path upkeep.
+// colliders at the end, and the threads that did share the path upkeep
+// (1 for a crowd under 256 agents, which the engine keeps on one thread).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -199,7 +200,7 @@ void Run(Mode mode, int n, int threads) {
   const size_t pairs = e.GetSystem<PhysicsSystem>()->touchingPairCount();
   std::printf("mode=%s N=%d mean_ms=%.3f median_ms=%.3f p95_ms=%.3f mean_dist_start=%.3f mean_dist_end=%.3f touching_pairs_end=%zu threads=%d\n",
               mode == Mode::Replan ? "replan" : "corridor", n, mean, median, p95, distStart, distEnd, pairs,
-              nav->threads);
+              nav->threadsUsed());
   std::fflush(stdout);
 }
 

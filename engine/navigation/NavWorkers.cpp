@@ -1,20 +1,17 @@
 #include "engine/navigation/NavWorkers.h"
 
-#include <chrono>
 #include <system_error>
 
 namespace fh {
 
-namespace {
-// A worker that finished a batch watches for the next one this long before
-// it sleeps: the next tick's batch usually comes sooner than a wake-up from
-// sleep would take, and a game idling between frames pays little for it.
-constexpr auto kSpin = std::chrono::microseconds(200);
-}  // namespace
-
 void NavWorkers::Resize(int threads) {
   if (threads < 1) threads = 1;
-  if (threads == this->threads()) return;
+  if (threads == wanted_) return;
+  Stop();
+  wanted_ = threads;
+}
+
+void NavWorkers::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
@@ -23,12 +20,22 @@ void NavWorkers::Resize(int threads) {
   for (std::thread& t : pool_) t.join();
   pool_.clear();
   quit_ = false;
+}
+
+void NavWorkers::Start() {
+  unsigned seen;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen = batch_;
+  }
   // Where threads cannot be made (a browser build without them), fewer
   // workers, down to none: the calling thread runs every job.
   try {
-    for (int w = 1; w < threads; ++w) pool_.emplace_back([this, w] { Work(w); });
+    for (int w = static_cast<int>(pool_.size()) + 1; w < wanted_; ++w)
+      pool_.emplace_back([this, w, seen] { Work(w, seen); });
   } catch (const std::system_error&) {
   }
+  wanted_ = started();
 }
 
 void NavWorkers::Drain(int worker, unsigned batch, const Job& job, int count) {
@@ -41,59 +48,57 @@ void NavWorkers::Drain(int worker, unsigned batch, const Job& job, int count) {
     if (!next_.compare_exchange_weak(v, v + kBlock, std::memory_order_acq_rel)) continue;
     const int end = begin + kBlock < count ? begin + kBlock : count;
     for (int i = begin; i < end; ++i) job(i, worker);
-    done_.fetch_add(end - begin, std::memory_order_acq_rel);
+    if (done_.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == count && worker != 0) {
+      // The batch's last job: the calling thread may be waiting for it.
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_.notify_one();
+    }
     v = next_.load(std::memory_order_acquire);
   }
 }
 
-void NavWorkers::Work(int worker) {
-  unsigned seen = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    seen = batch_;
-  }
+void NavWorkers::Work(int worker, unsigned seen) {
   for (;;) {
-    // Spin a little for the next batch, then sleep until one comes.
-    const auto until = std::chrono::steady_clock::now() + kSpin;
+    const Job* job;
+    int count;
     unsigned batch;
-    while ((batch = published_.load(std::memory_order_acquire)) == seen && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
-    if (batch == seen) {
+    {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return quit_ || batch_ != seen; });
       if (quit_) return;
-      batch = batch_;
+      batch = seen = batch_;
+      job = job_;
+      count = count_;
     }
-    seen = batch;
-    // Published before the batch: a later batch's values fail Drain's check.
-    const Job* job = job_.load(std::memory_order_acquire);
-    const int count = count_.load(std::memory_order_acquire);
     if (job) Drain(worker, batch, *job, count);
   }
 }
 
 void NavWorkers::Run(int count, const Job& job) {
   if (count <= 0) return;
-  if (pool_.empty() || count < kMinSpread) {
+  if (Spreads(count) && pool_.empty()) Start();
+  if (!Spreads(count) || pool_.empty()) {
+    lastThreads_ = 1;
     for (int i = 0; i < count; ++i) job(i, 0);
     return;
   }
+  lastThreads_ = started();
   unsigned batch;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     batch = ++batch_;
-    job_.store(&job, std::memory_order_release);
-    count_.store(count, std::memory_order_release);
+    job_ = &job;
+    count_ = count;
     done_.store(0, std::memory_order_relaxed);
     next_.store(static_cast<unsigned long long>(batch) << 32, std::memory_order_release);
-    published_.store(batch, std::memory_order_release);
   }
   wake_.notify_all();
   Drain(0, batch, job, count);
-  while (done_.load(std::memory_order_acquire) != count) std::this_thread::yield();
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == count; });
   // Close the batch: a worker still holding its values takes nothing more.
   next_.store((static_cast<unsigned long long>(batch) << 32) | 0x7fffffffull, std::memory_order_release);
-  job_.store(nullptr, std::memory_order_release);
+  job_ = nullptr;
 }
 
 }  // namespace fh

@@ -1,7 +1,6 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include <DetourCommon.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Time.h"
+#include "engine/navigation/NavCorridor.h"
 #include "engine/navigation/NavMeshImpl.h"
 #include "engine/navigation/NavWorkers.h"
 #include "engine/physics/Physics.h"
@@ -18,10 +18,10 @@ namespace fh {
 
 namespace nav_detail {
 
-constexpr int kMaxCorridor = 256;
+constexpr int kMaxCorridor = NavCorridor::kMaxPath;
 
 struct AgentState {
-  dtPathCorridor corridor;
+  NavCorridor corridor;
   bool placed = false;   // the corridor starts on the mesh at the agent
   bool planned = false;  // the corridor leads toward `request`
   float request[3] = {0, 0, 0};  // the on-mesh destination last asked for
@@ -43,7 +43,6 @@ struct AgentState {
   Vec3 movedTo;
   bool rotate = false;
   float rotation = 0;
-  AgentState() { corridor.init(kMaxCorridor); }
 };
 
 }  // namespace nav_detail
@@ -79,12 +78,16 @@ void LoadPolygons(std::vector<std::vector<Vec2>>& v, const json& j, LoadContext&
 
 // The corridor's next corners (dtPathCorridor::findCorners), the funnel run
 // over the mesh's graph where it has one.
-int FindCorners(const NavMesh::Impl& m, dtPathCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
+int FindCorners(const NavMesh::Impl& m, const NavCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
                 dtNavMeshQuery* query) {
-  if (!m.hasGraph) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
-  int n = m.graph.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners, flags, polys,
-                               kMaxCorners);
-  if (n < 0) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  int n = m.hasGraph ? m.graph.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners,
+                                            flags, polys, kMaxCorners)
+                     : -1;
+  if (n < 0) {
+    n = 0;
+    query->findStraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners, flags, polys, &n,
+                            kMaxCorners);
+  }
   // Corners on the agent itself are passed.
   constexpr float kMinTargetDist = 0.01f;
   int skip = 0;
@@ -135,7 +138,7 @@ struct NavigationSystem::Workers {
   NavWorkers pool;
   int requested = 1;              // threads last asked for
   const NavMesh* mesh = nullptr;  // the queries below are set up for it
-  std::vector<dtNavMeshQuery*> queries;
+  std::vector<dtNavMeshQuery*> queries;  // [0] unused: the mesh's own
   std::vector<PolySearch> searches;
   ~Workers() { Free(); }
   void Free() {
@@ -310,40 +313,47 @@ void NavigationSystem::EnsureMesh() {
   resetAgents();
 }
 
-void NavigationSystem::EnsureWorkers() {
+// The workers' queries are made for the first upkeep that is spread: a
+// game whose crowds stay small makes neither threads nor queries.
+void NavigationSystem::EnsureWorkers(int count) {
   Workers& w = *workers_;
   const int want = std::max(1, threads);
   if (w.requested != want) {
-    w.pool.Resize(want);  // may make fewer where threads are scarce
+    w.pool.Resize(want);
     w.requested = want;
   }
-  const int n = w.pool.threads();
-  if (w.mesh == mesh_.get() && static_cast<int>(w.queries.size()) == n) return;
-  w.Free();
-  w.queries.assign(n, nullptr);
-  w.searches.resize(n);
+  if (w.mesh != mesh_.get()) {
+    w.Free();
+    w.mesh = mesh_.get();
+  }
+  const int n = w.pool.Spreads(count) ? w.pool.threads() : 1;
+  if (static_cast<int>(w.searches.size()) < n) w.searches.resize(n);
+  if (static_cast<int>(w.queries.size()) >= n) return;
+  w.queries.resize(n, nullptr);
   for (int i = 1; i < n; ++i) {
+    if (w.queries[i]) continue;
     w.queries[i] = dtAllocNavMeshQuery();
     if (!w.queries[i] || dtStatusFailed(w.queries[i]->init(mesh_->impl().mesh, 4096))) {
       // Out of memory: keep to the frame's thread.
       w.Free();
+      w.mesh = mesh_.get();
       w.queries.assign(1, nullptr);
       w.pool.Resize(1);
-      w.mesh = mesh_.get();
       return;
     }
   }
-  w.mesh = mesh_.get();
 }
+
+int NavigationSystem::threadsUsed() const { return workers_->pool.lastThreads(); }
 
 void NavigationSystem::AfterFrameTicks(float dt) {
   if (dt <= 0) return;  // frozen: agents stand still
   EnsureMesh();
   if (!mesh_) return;
-  EnsureWorkers();
+  const int count = static_cast<int>(agents_.size());
+  EnsureWorkers(count);
   tick_++;
   for (NavAgent* a : agents_) PrepareAgent(*a);
-  const int count = static_cast<int>(agents_.size());
   workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); });
   for (NavAgent* a : agents_) ApplyAgent(*a);
 }
@@ -384,7 +394,8 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   NavMesh::Impl& m = mesh_->impl();
   dtNavMeshQuery* query = worker == 0 ? m.query : workers_->queries[worker];
   PolySearch& search = workers_->searches[worker];
-  dtPathCorridor& cor = s.corridor;
+  const NavQueryContext q{m.hasGraph ? &m.graph : nullptr, &search, query, &m.filter};
+  NavCorridor& cor = s.corridor;
   Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
   Transform& t = obj.transform();
   const Vec3 p3 = t.position();
@@ -410,7 +421,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   if (!s.placed) {
     if (!place(true)) return;
   } else if (!dtVequal(pos, cor.getPos())) {
-    cor.movePosition(pos, query, &m.filter);
+    cor.movePosition(pos, q);
     const float lost = 2 * a.radius + 0.5f;
     if (dtVdist2DSqr(cor.getPos(), pos) > lost * lost && !place(!rb)) return;
   }
@@ -425,7 +436,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   const float* destPt = s.destPt;
   bool replan = !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
   if (!replan && !dtVequal(destPt, s.request)) {
-    cor.moveTargetPosition(destPt, query, &m.filter);
+    cor.moveTargetPosition(destPt, q);
     if (dtVdist2DSqr(cor.getTarget(), destPt) > 1e-6f) replan = true;
     else dtVcopy(s.request, destPt);
   }
@@ -458,7 +469,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   s.remaining = remaining;
   // Shortcut the corridor where the corner after next is in sight.
   if (n > 1 && (tick_ + s.phase) % kSmoothEvery == 0)
-    cor.optimizePathVisibility(&corners[3], 30 * a.radius, query, &m.filter);
+    cor.optimizePathVisibility(&corners[3], 30 * a.radius, q);
 
   // Desired velocity toward the next corner.
   const float step = rb ? Time::kFixedStep : dt;
@@ -488,9 +499,9 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
       if (l > a.speed) desired = desired * (a.speed / l);
     }
   }
-  Vec2 cur = rb ? rb->velocity() : s.vel;
   Vec2 vel = desired;
   if (a.acceleration > 0 && a.speed > 0) {  // an agent given speed 0 stands at once
+    const Vec2 cur = rb ? rb->velocity() : s.vel;
     Vec2 dv = desired - cur;
     float maxDv = a.acceleration * dt, l = dv.length();
     if (l > maxDv) vel = cur + dv * (maxDv / l);
@@ -502,7 +513,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
     float np[3] = {cp[0] + vel.x * dt, 0, cp[2] + vel.y * dt};
     float before[3];
     dtVcopy(before, cp);
-    cor.movePosition(np, query, &m.filter);
+    cor.movePosition(np, q);
     s.moveObject = true;
     s.movedTo = Vec3(cor.getPos()[0], cor.getPos()[2], p3.z);
     s.remaining = std::max(0.0f, s.remaining - Dist2D(before, cor.getPos()));

@@ -63,6 +63,9 @@ class NavigationSystem : public System {
   // should not spread over many cores for a few dozen agents.
   int threads = DefaultThreads();
   static int DefaultThreads();
+  // Threads that shared the last frame's upkeep: 1 for a crowd too small to
+  // be worth spreading (under 256 agents), else up to threads.
+  int threadsUsed() const;
 
   // ---- used by the components ----
   void Attach(NavSurface& s);
@@ -75,7 +78,7 @@ class NavigationSystem : public System {
   void PrepareAgent(NavAgent& a);
   void UpdateAgent(NavAgent& a, float dt, int worker);
   void ApplyAgent(NavAgent& a);
-  void EnsureWorkers();
+  void EnsureWorkers(int agents);
 
   Engine& engine_;
   std::vector<NavSurface*> surfaces_;

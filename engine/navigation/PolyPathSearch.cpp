@@ -68,6 +68,23 @@ bool PolyGraph::Build(const dtNavMesh& mesh) {
   }
   firstEdge[polyCount] = static_cast<int>(edgeTo.size());
   firstVert[polyCount] = static_cast<int>(verts.size() / 3);
+  // Sides: a neighbour inside the tile, or a wall (a side at the tile's
+  // border has no neighbour in a single tile).
+  sideTo.assign(verts.size() / 3, -1);
+  for (int i = 0; i < polyCount; ++i) {
+    const dtPoly& p = tile->polys[i];
+    for (int j = 0; j < p.vertCount; ++j) {
+      const unsigned short n = p.neis[j];
+      if (!n || (n & DT_EXT_LINK)) continue;
+      const int to = n - 1;
+      const unsigned short flags = tile->polys[to].flags;
+      if (!(flags & filter.getIncludeFlags()) || (flags & filter.getExcludeFlags())) continue;
+      sideTo[firstVert[i] + j] = to;
+    }
+  }
+  flat = !verts.empty();
+  height = flat ? verts[1] : 0;
+  for (size_t v = 1; v < verts.size(); v += 3) flat = flat && verts[v] == height;
   return true;
 }
 
@@ -337,6 +354,104 @@ int PolySearch::FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRe
     path[k] = g.base | static_cast<dtPolyRef>(at);
     at = nodes_[at].parent;
   }
+  return count;
+}
+
+int PolySearch::MoveAlongSurface(const PolyGraph& g, dtPolyRef startRef, const float* startPos, const float* endPos,
+                                 float* result, dtPolyRef* visited, int maxVisited) {
+  if (!g.Contains(startRef) || maxVisited <= 0) return -1;
+  if (static_cast<int>(walk_.size()) != g.polyCount) {
+    walk_.assign(g.polyCount, WalkNode{});
+    walkStamp_ = 0;
+  }
+  if (++walkStamp_ == 0) {
+    for (WalkNode& n : walk_) n = WalkNode{};
+    walkStamp_ = 1;
+  }
+  const unsigned stamp = walkStamp_;
+  // Detour's walk keeps at most 64 polygons in its node pool (each one
+  // looked at takes a node, kept or not) and 48 in its queue.
+  constexpr int kMaxNodes = 64, kMaxQueue = 48;
+  int nodes = 0;
+  auto take = [&](int i) {
+    WalkNode& n = walk_[i];
+    if (n.seen == stamp) return true;
+    if (nodes >= kMaxNodes) return false;
+    nodes++;
+    n.seen = stamp;
+    n.parent = -1;
+    return true;
+  };
+  const int start = g.IndexOf(startRef);
+  take(start);
+  walk_[start].closed = stamp;
+  int queue[kMaxQueue];
+  int head = 0, tail = 0;
+  queue[tail++] = start;
+
+  float bestPos[3];
+  dtVcopy(bestPos, startPos);
+  float bestDist = 3.402823466e+38f;
+  int best = -1;
+  float searchPos[3];
+  dtVlerp(searchPos, startPos, endPos, 0.5f);
+  const float searchRadSqr = dtSqr(dtVdist(startPos, endPos) / 2.0f + 0.001f);
+
+  while (head < tail) {
+    const int cur = queue[head++];
+    const int first = g.firstVert[cur];
+    const int nv = g.firstVert[cur + 1] - first;
+    const float* v = &g.verts[first * 3];
+    if (dtPointInPolygon(endPos, v, nv)) {
+      best = cur;
+      dtVcopy(bestPos, endPos);
+      break;
+    }
+    for (int i = 0, j = nv - 1; i < nv; j = i++) {
+      const float* vj = &v[j * 3];
+      const float* vi = &v[i * 3];
+      const int nb = g.sideTo[first + j];
+      float tseg;
+      if (nb < 0) {
+        const float d = dtDistancePtSegSqr2D(endPos, vj, vi, tseg);
+        if (d < bestDist) {
+          dtVlerp(bestPos, vj, vi, tseg);
+          bestDist = d;
+          best = cur;
+        }
+        continue;
+      }
+      if (!take(nb)) continue;
+      WalkNode& n = walk_[nb];
+      if (n.closed == stamp) continue;
+      if (dtDistancePtSegSqr2D(searchPos, vj, vi, tseg) > searchRadSqr) continue;
+      // The queue is a window of a fixed array: its free room is what
+      // Detour's shifting queue has.
+      if (tail - head < kMaxQueue) {
+        if (tail == kMaxQueue) {
+          for (int k = head; k < tail; ++k) queue[k - head] = queue[k];
+          tail -= head;
+          head = 0;
+        }
+        n.parent = cur;
+        n.closed = stamp;
+        queue[tail++] = nb;
+      }
+    }
+  }
+
+  int count = 0;
+  if (best >= 0) {
+    // From the start to the polygon reached; a long walk keeps its start.
+    int length = 0;
+    for (int i = best; i >= 0; i = walk_[i].parent) length++;
+    int path[kMaxNodes];
+    int k = length;
+    for (int i = best; i >= 0; i = walk_[i].parent) path[--k] = i;
+    count = length < maxVisited ? length : maxVisited;
+    for (int i = 0; i < count; ++i) visited[i] = g.base | static_cast<dtPolyRef>(path[i]);
+  }
+  dtVcopy(result, bestPos);
   return count;
 }
 

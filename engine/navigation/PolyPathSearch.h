@@ -28,6 +28,14 @@ struct PolyGraph {
   std::vector<float> areaCost; // cost factor of each polygon's area
   std::vector<int> firstVert;  // per polygon (polyCount + 1): its corners in verts
   std::vector<float> verts;    // corners (x, y, z), polygon after polygon
+  // Per polygon side (the side from corner j to corner j + 1, indexed like
+  // the corners): the neighbour across it, or -1 for a wall (no neighbour,
+  // or one the agents' filter turns away).
+  std::vector<int> sideTo;
+  // All corners at one height (the flat ground): a point's height on the
+  // mesh is that height, as Detour's detail triangles give it.
+  bool flat = false;
+  float height = 0;
 
   // False when the mesh is not the kind this search covers (several tiles,
   // off-mesh links); callers then keep Detour's own search.
@@ -50,6 +58,14 @@ struct PolyGraph {
 
 class PolySearch {
  public:
+  // Moves from startPos in polygon startRef toward endPos along the mesh,
+  // sliding along walls, as dtNavMeshQuery::moveAlongSurface does (the same
+  // breadth-first walk and limits): the point reached into result and the
+  // polygons walked from the start into visited (at most maxVisited).
+  // Returns how many, or -1 for a start not on the graph.
+  int MoveAlongSurface(const PolyGraph& g, dtPolyRef startRef, const float* startPos, const float* endPos,
+                       float* result, dtPolyRef* visited, int maxVisited);
+
   // Polygons from start to end (or toward the polygon nearest the end when
   // it cannot be reached) into path; returns how many, at most maxPath (the
   // path's start kept when it is longer). 0 for references not on the graph.
@@ -75,6 +91,14 @@ class PolySearch {
   std::vector<int> heap_;
   int heapSize_ = 0;
   unsigned stamp_ = 0;
+
+  // The surface walk's scratch, by polygon.
+  struct WalkNode {
+    unsigned seen = 0, closed = 0;  // stamps
+    int parent = -1;
+  };
+  std::vector<WalkNode> walk_;
+  unsigned walkStamp_ = 0;
 };
 
 }  // namespace fh

@@ -401,10 +401,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
 
   // Begins and ends go to every side with behaviours (they keep the pair's
   // told flags); persists only to sides with a persist hook of the kind.
+  // The sides' behaviour lists are as the step's scene sync left them: no
+  // game code runs between that sync and here.
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
-    FindBehaviours(*p.a);
-    FindBehaviours(*p.b);
     uint8_t sides;
     if (ev == Ev::Persist) sides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
     else sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
@@ -654,8 +654,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       ColliderRec& rec = *colliders[i];
       Collider2D& c = *rec.c;
       GameObject& obj = c.gameObject();
-      // (Its behaviours are taken when it is in a report: most colliders of a
-      // big scene, a pile of pickups, are in none.)
+      // Its behaviours, taken again only when a component was added: the
+      // object is in the cache here already, where the step's reports would
+      // fetch it once per pair.
+      FindBehaviours(rec);
       if (c.navObstacle != rec.navObstacle) {
         rec.navObstacle = c.navObstacle;
         obstaclesChanged = true;

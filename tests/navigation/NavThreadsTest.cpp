@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavWorkers.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Physics.h"
 #include "tests/core/TestSupport.h"
@@ -76,6 +77,29 @@ TEST(NavThreads, SpreadingThePathUpkeepChangesNoResult) {
     // The crowd did walk (a frozen run would pass the comparison as well).
     EXPECT_NE(one.front()[7].x, one.back()[7].x);
   }
+}
+
+// No thread is made before a batch big enough to spread; every job then runs
+// exactly once, batch after batch, and the pool says how many shared it.
+TEST(NavThreads, WorkersStartOnTheFirstSpreadBatch) {
+  NavWorkers pool;
+  pool.Resize(3);
+  std::vector<int> runs(NavWorkers::kMinSpread * 2, 0);
+  pool.Run(NavWorkers::kMinSpread - 1, [&](int i, int worker) {
+    runs[i]++;
+    EXPECT_EQ(worker, 0);
+  });
+  EXPECT_EQ(pool.started(), 1) << "a small batch makes no thread";
+  EXPECT_EQ(pool.lastThreads(), 1);
+  for (int round = 0; round < 50; ++round)
+    pool.Run(static_cast<int>(runs.size()), [&](int i, int) { runs[i]++; });
+  EXPECT_EQ(pool.started(), 3);
+  EXPECT_EQ(pool.lastThreads(), 3);
+  for (size_t i = 0; i < runs.size(); ++i)
+    ASSERT_EQ(runs[i], (static_cast<int>(i) < NavWorkers::kMinSpread - 1 ? 1 : 0) + 50) << "job " << i;
+  pool.Resize(1);
+  EXPECT_EQ(pool.started(), 1);
+  pool.Run(static_cast<int>(runs.size()), [&](int, int worker) { EXPECT_EQ(worker, 0); });
 }
 
 TEST(NavThreads, DefaultIsAtMostTwo) {
