@@ -142,7 +142,14 @@ int PolyGraph::StraightPath(const float* start, const float* end, const dtPolyRe
   int count = 0;
   float closestStart[3], closestEnd[3];
   ClosestOnBoundary(IndexOf(path[0]), start, closestStart);
-  ClosestOnBoundary(IndexOf(path[pathSize - 1]), end, closestEnd);
+  // The end's point is needed only once the funnel gets there: an agent's
+  // few next corners along a long corridor never need it.
+  bool haveEnd = false;
+  auto endPoint = [&]() -> const float* {
+    if (!haveEnd) ClosestOnBoundary(IndexOf(path[pathSize - 1]), end, closestEnd);
+    haveEnd = true;
+    return closestEnd;
+  };
   if (!Append(closestStart, DT_STRAIGHTPATH_START, path[0], points, flags, refs, count, max)) return count;
   if (pathSize > 1) {
     float apex[3], portalLeft[3], portalRight[3];
@@ -180,7 +187,7 @@ int PolyGraph::StraightPath(const float* start, const float* end, const dtPolyRe
           if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
         }
       } else {
-        left = right = closestEnd;
+        left = right = endPoint();
       }
       if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
         if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
@@ -216,7 +223,7 @@ int PolyGraph::StraightPath(const float* start, const float* end, const dtPolyRe
       }
     }
   }
-  Append(closestEnd, DT_STRAIGHTPATH_END, 0, points, flags, refs, count, max);
+  Append(endPoint(), DT_STRAIGHTPATH_END, 0, points, flags, refs, count, max);
   return count;
 }
 

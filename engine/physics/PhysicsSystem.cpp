@@ -223,6 +223,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     bool ended = false;        // end reported this step; dropped after delivery
     bool dead = false;         // a collider left the scene during delivery
     bool told[2] = {false, false};  // begin delivered to side a / b
+    // The sides that hear its persists, as of listsVersion (kept here so
+    // that a crowd's pairs are not looked up on both records every tick).
+    uint8_t persistSides = 0;
+    unsigned persistVersion = 0;
   };
   std::vector<Pair> pairs;
   std::unordered_map<uint64_t, uint32_t> pairIndex;
@@ -296,10 +300,14 @@ struct PhysicsSystem::Impl : public b2ContactListener {
 
   // Components are only ever added to an object: a changed count is the
   // only sign that the list needs taking again.
+  // Bumped whenever a collider's behaviour list is taken again (0: never).
+  static inline unsigned listsVersion = 1;
+
   static void FindBehaviours(ColliderRec& rec) {
     const auto& comps = rec.c->gameObject().components();
     if (comps.size() == rec.componentCount) return;
     rec.componentCount = comps.size();
+    if (++listsVersion == 0) listsVersion = 1;
     rec.behaviours.clear();
     rec.hearsPersist[0] = rec.hearsPersist[1] = false;
     for (auto& c : comps) {
@@ -406,8 +414,15 @@ struct PhysicsSystem::Impl : public b2ContactListener {
   void QueuePairEvents(uint32_t i, Ev ev) {
     Pair& p = pairs[i];
     uint8_t sides;
-    if (ev == Ev::Persist) sides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
-    else sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
+    if (ev == Ev::Persist) {
+      if (p.persistVersion != listsVersion) {
+        p.persistSides = (p.a->hearsPersist[p.trigger] ? 1 : 0) | (p.b->hearsPersist[p.trigger] ? 2 : 0);
+        p.persistVersion = listsVersion;
+      }
+      sides = p.persistSides;
+    } else {
+      sides = (p.a->behaviours.empty() ? 0 : 1) | (p.b->behaviours.empty() ? 0 : 2);
+    }
     if (sides) events.push_back(Event{ev, p.trigger, sides, i});
   }
 
