@@ -149,17 +149,33 @@ void Bot::Observe(Engine& engine, World& w) {
     w.shots.push_back(c);
   }
 
-  // Pickups: orbs, coins, chests (they break into health), health.
+  // Pickups: orbs, coins, chests (they break into health), health. Only
+  // those no enemy stands by are worth the walk; a badly hurt hero takes
+  // health from closer to the crowd.
   const bool hurt = w.health < 0.7f * w.maxhealth;
+  const bool low = w.health < 0.4f * w.maxhealth;
+  auto safe = [&](Vec2 p, float clear) {
+    for (const Circle& e : w.enemies)
+      if ((e.p - p).length() < clear) return false;
+    return true;
+  };
   for (GameObject* o : Scene::Objects()) {
     if (o->removed() || !o->activeInHierarchy() || o->transform().parent()) continue;
     Vec2 p = o->transform().position().xy();
-    if (auto* x = o->GetComponent<Exp>()) w.pickups.push_back({p, x->enemy ? 1.0f : 50.0f});
+    Pickup k{p, 0};
+    float clear = 1.3f;
+    if (auto* x = o->GetComponent<Exp>()) k.value = x->enemy ? 1.0f : 50.0f;
     else if (o->tag == tags::hp) {
-      if (w.health < w.maxhealth) w.pickups.push_back({p, hurt ? 6.0f : 1.5f});
-    } else if (o->name == "Coin") w.pickups.push_back({p, 1.5f});
-    else if (o->name == "Chest") w.pickups.push_back({p, hurt ? 4.0f : 1.0f});
+      if (w.health < w.maxhealth) k.value = low ? 12.0f : hurt ? 6.0f : 1.5f;
+      if (low) clear = 0.9f;
+    } else if (o->name == "Coin") k.value = 1.5f;
+    else if (o->name == "Chest") k.value = low ? 8.0f : hurt ? 4.0f : 1.0f;
+    if (k.value > 0 && safe(p, clear)) w.pickups.push_back(k);
   }
+  // Calm: no enemy that hurts by touch is near, a good moment to sweep up orbs.
+  w.calm = true;
+  for (const Circle& e : w.enemies)
+    if (e.touchHurts && (e.p - w.pos).length() < 3.5f) w.calm = false;
 
   // How far the weapon reaches, from the hero's centre.
   if (ps->isWarrior) {
@@ -187,15 +203,20 @@ void Bot::Observe(Engine& engine, World& w) {
     w.reach = g ? g->range * 0.85f : 2.5f;
     w.ranged = true;
     w.armed = g && g->bulletCount > 0;
+    // The empty gun is thrown and bursts a step ahead of the hero: enemies
+    // close by when it does are killed at once.
+    w.blastComing = g && g->bulletCount <= 0;
     w.abilityReady = false;
   }
 
   // Spawning is over: the enemies left hold the wave open, so go and get them.
   if (engine.activeScene() == "boss") {
     for (EnemiesManager* m : {Scene::FindObjectOf<EnemiesManager>()})
-      if (m && m->isFirstScript && !m->timerActive) w.hunting = true;
+      if (m && m->isFirstScript && !m->timerActive) w.hunting = w.spawnOver = true;
   }
   if (w.enemies.size() <= 3) w.hunting = true;
+  for (const Circle& e : w.enemies) w.crowd = w.crowd + e.p;
+  if (!w.enemies.empty()) w.crowd = w.crowd * (1.0f / w.enemies.size());
 }
 
 bool Bot::Blocked(const World& w, Vec2 p) const {
@@ -225,16 +246,19 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
     } else {
       // A ranged enemy hurts only with its shots: a fighter walks up to it and strikes.
       float k = e.touchHurts ? 30.0f : 3.0f;
+      // The Cyborg's blast is on its way: let them come, it clears the ring round the hero.
+      if (e.touchHurts && w.blastComing) k = 8;
       // The Warrior's blade reaches only close in: when the wave waits for the
       // last few, or its shield holds them off, it dares nearer.
       if (e.touchHurts && w.shortBlade && (w.shieldUp || (w.hunting && w.enemies.size() <= 8))) k = 10;
       if (gap < 0) cost += k + 2 * k * -gap;
       else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
       // A shooter keeps room to back off, except into its own disc.
-      if (e.touchHurts && w.ranged && !w.discUp && gap < 3) cost += 4 * std::exp(-gap / 0.7f);
+      if (e.touchHurts && w.ranged && !w.discUp && !w.blastComing && gap < 3)
+        cost += (w.hunting ? 2.0f : 4.0f) * std::exp(-gap / 0.7f);
     }
-    // The crowd as a whole: keep to open ground.
-    cost += 0.15f / std::max(0.5f, (p - q).length());
+    // The crowd as a whole: keep to open ground, unless the wave waits for it.
+    if (!w.hunting) cost += 0.15f / std::max(0.5f, (p - q).length());
   }
   // Shots: the stretch a shot flies over the last quarter second, against
   // the hero's body (taller than wide: y counts less).
@@ -259,17 +283,15 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
   // Keep an enemy within the weapon's reach; hunt when the wave waits for them.
   if (w.armed && nearest < 1e8f && nearest > w.reach)
     cost += (w.hunting ? (w.shortBlade ? 5.0f : 3.0f) : 1.2f) * (nearest - w.reach);
+  // The wave waits for its last enemies: go where they are rather than
+  // keep to empty ground.
+  if (w.hunting && w.armed && !w.enemies.empty()) cost += 0.4f * (p - w.crowd).length();
+  // The blast reaches about 1.5 round the hero: bring the nearest ones into it.
+  if (w.blastComing && nearest < 1e8f && nearest > 1.2f) cost += 2.0f * (nearest - 1.2f);
   // Pickups that are safe to take.
   float best = 0;
-  for (const Pickup& k : w.pickups) {
-    bool safe = true;
-    for (const Circle& e : w.enemies)
-      if ((e.p - k.p).length() < 1.3f) safe = false;
-    if (!safe) continue;
-    float d = (p - k.p).length();
-    best = std::max(best, k.value / (1 + d));
-  }
-  cost -= 1.5f * best;
+  for (const Pickup& k : w.pickups) best = std::max(best, k.value / (1 + (p - k.p).length()));
+  cost -= (w.calm && !w.hunting ? 3.0f : 1.5f) * best;
   (void)dir;
   return cost;
 }
@@ -331,6 +353,14 @@ void Bot::Track(Engine& engine, const World& w) {
       if (!waves_.empty()) waves_.back().end = now;
       waves_.push_back({wave, now, -1});
     }
+    WaveTime& cur = waves_.back();
+    if (w.spawnOver && !w.boss) {
+      if (cur.left < 0) cur.left = static_cast<int>(w.enemies.size());
+      bool inReach = false;
+      for (const Circle& e : w.enemies)
+        if ((e.p - w.pos).length() - e.r < w.reach + 0.3f) inReach = true;
+      if (!inReach) cur.idle += Time::deltaTime();
+    }
     wave_ = std::max(wave_, wave);
     minHealth_ = std::min(minHealth_, w.health);
   }
@@ -352,7 +382,8 @@ void Bot::Track(Engine& engine, const World& w) {
 json Bot::Report() const {
   json waves = json::array();
   for (const WaveTime& wt : waves_)
-    waves.push_back({{"wave", wt.wave}, {"start", wt.start}, {"end", wt.end < 0 ? json(nullptr) : json(wt.end)}});
+    waves.push_back({{"wave", wt.wave}, {"start", wt.start}, {"end", wt.end < 0 ? json(nullptr) : json(wt.end)},
+                     {"left", wt.left}, {"idle", wt.idle}});
   return {{"wave", wave_},
           {"waveAtFirstDeath", firstDeathWave_ < 0 ? json(nullptr) : json(firstDeathWave_)},
           {"timeAlive", firstDeath_ < 0 ? time_ : firstDeath_},
@@ -457,7 +488,8 @@ void Bot::BeforeFrame(Engine& engine) {
     int near = 0;
     for (const Circle& e : w.enemies)
       if ((e.p - w.pos).length() < around + e.r) ++near;
-    if (near >= 2 || (w.boss && near >= 1)) {
+    // When the wave waits for its last few, any one is worth it.
+    if (near >= 2 || ((w.boss || w.hunting) && near >= 1)) {
       Tap(kTapX, kTapY);
       tapQueue_ = 1;
     }

@@ -75,8 +75,12 @@ class Bot {
     bool shortBlade = false;  // the Warrior: its blade reaches less far than its swing starts
     bool shieldUp = false;    // the Warrior's circle shield holds enemies off
     bool armed = true;        // false while the Cyborg waits for a new gun: nothing to close in for
+    bool blastComing = false; // the Cyborg's magazine is empty: its thrown gun bursts next to it
     bool abilityReady = false;
-    bool hunting = false;     // spawning is over: the last enemies hold the wave
+    bool spawnOver = false;   // the standard wave's spawning is over
+    bool hunting = false;     // spawning is over (or few are left): the last enemies hold the wave
+    Vec2 crowd;               // where the living enemies stand, on average
+    bool calm = false;        // no enemy close: time to sweep up orbs
   };
 
   void Observe(Engine& engine, World& w);
@@ -114,6 +118,8 @@ class Bot {
   struct WaveTime {
     float wave;
     double start, end;
+    int left = -1;     // enemies alive when spawning ended
+    double idle = 0;   // game time after that with no living enemy in the weapon's reach
   };
   std::vector<WaveTime> waves_;
   float minHealth_ = 1e9f;
