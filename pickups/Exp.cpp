@@ -6,6 +6,12 @@
 
 namespace fh {
 
+// The tick only looks for the panel the reward shows: an ordinary orb, one
+// of thousands lying about late in a run, leaves the frame pass.
+void Exp::OnStart() {
+  if (enemy) SetFrameTicks(false);
+}
+
 void Exp::OnTick() {
   if (!enemy && !FinishPanel) FinishPanel = Scene::FindActive("FinishPanel");
 }

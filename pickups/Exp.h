@@ -11,6 +11,7 @@ class Exp : public Behaviour {
   bool enemy = true;          // true: an orb; false: the boss reward
   Ref<GameObject> FinishPanel;  // the reward looks it up by name
 
+  void OnStart() override;
   void OnTick() override;
   void OnTriggerBegin(const Contact& c) override;
 

@@ -102,7 +102,7 @@ void Engine::OnActivated(GameObject& obj) {
   for (size_t i = 0; i < obj.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
     if (!b || b->created_) continue;
-    behaviours_.push_back(b);  // ticked from now on, once started
+    b->seq_ = nextSeq_++;  // ticked in this order once started
     b->created_ = true;
     b->OnCreate();
     pendingStart_.push_back(b);
@@ -143,7 +143,8 @@ void Engine::FreeRemoved() {
   }
   objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), gone), objectList_.end());
   auto deadBehaviour = [](Behaviour* b) { return b->gameObject().removed_; };
-  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), deadBehaviour), behaviours_.end());
+  for (auto& pass : passes_) pass.erase(std::remove_if(pass.begin(), pass.end(), deadBehaviour), pass.end());
+  rejoining_.erase(std::remove_if(rejoining_.begin(), rejoining_.end(), deadBehaviour), rejoining_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadBehaviour), pendingStart_.end());
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), gone), delayed_.end());
   // Routines of removed objects end here too.
@@ -163,6 +164,9 @@ void Engine::UnloadAll() {
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
+  for (auto& pass : passes_) pass.clear();
+  rejoining_.clear();
+  passesDirty_ = false;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -237,18 +241,67 @@ void Engine::RunPendingStarts() {
     if (!b->enabled || !o.activeInHierarchy()) { waiting.push_back(b); continue; }
     b->started_ = true;
     b->OnStart();
+    if (!o.removed_) JoinPasses(b);
   }
   pendingStart_ = std::move(waiting);
 }
 
-void Engine::ForEachBehaviour(bool TypeInfo::*hears, void (Behaviour::*hook)()) {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {  // new ones are not started yet
-    Behaviour* b = behaviours_[i];
-    if (!b->started_ || !b->enabled || !(b->type().*hears)) continue;
+void Engine::JoinPass(Pass pass, Behaviour* b) {
+  auto& list = passes_[pass];
+  if (list.empty() || list.back()->seq_ < b->seq_) {
+    list.push_back(b);  // the usual case: started in creation order
+    return;
+  }
+  auto at = std::lower_bound(list.begin(), list.end(), b, [](Behaviour* x, Behaviour* y) { return x->seq_ < y->seq_; });
+  if (at == list.end() || *at != b) list.insert(at, b);
+}
+
+void Engine::JoinPasses(Behaviour* b) {
+  const TypeInfo& t = b->type();
+  if (t.hearsPhysicsTick) JoinPass(kPhysicsPass, b);
+  if (t.hearsTick && !b->frameTicksOff_) JoinPass(kFramePass, b);
+  if (t.hearsLateTick) JoinPass(kLatePass, b);
+}
+
+void Engine::FrameTicksChanged(Behaviour* b) {
+  if (!b->started_ || b->gameObject().removed_ || !b->type().hearsTick) return;
+  if (b->frameTicksOff_) {
+    passesDirty_ = true;  // skipped from now on, taken out after the frame
+  } else if (inPass_) {
+    rejoining_.push_back(b);
+  } else {
+    JoinPass(kFramePass, b);
+  }
+}
+
+void Engine::CompactPasses() {
+  for (Behaviour* b : rejoining_)
+    if (!b->frameTicksOff_) JoinPass(kFramePass, b);
+  rejoining_.clear();
+  if (!passesDirty_) return;
+  passesDirty_ = false;
+  auto& list = passes_[kFramePass];
+  list.erase(std::remove_if(list.begin(), list.end(), [](Behaviour* b) { return b->frameTicksOff_; }), list.end());
+}
+
+void Engine::RunPass(Pass pass, void (Behaviour::*hook)()) {
+  const auto& list = passes_[pass];
+  inPass_ = true;
+  for (size_t i = 0; i < list.size(); ++i) {  // behaviours start between passes, never during one
+    Behaviour* b = list[i];
+    if (!b->enabled || (pass == kFramePass && b->frameTicksOff_)) continue;
     GameObject& o = b->gameObject();
     if (o.removed_ || !o.activeInHierarchy()) continue;
     (b->*hook)();
   }
+  inPass_ = false;
+  CompactPasses();
+}
+
+void Behaviour::SetFrameTicks(bool on) {
+  if (on != frameTicksOff_) return;
+  frameTicksOff_ = !on;
+  if (Engine::HasCurrent()) Engine::Current().FrameTicksChanged(this);
 }
 
 void Engine::RunFrame(float unscaledDt) {
@@ -276,7 +329,7 @@ void Engine::RunFrame(float unscaledDt) {
     c.inPhysics = true;
     c.deltaTime = Time::kFixedStep;
     RunPendingStarts();
-    ForEachBehaviour(&TypeInfo::hearsPhysicsTick, &Behaviour::OnPhysicsTick);
+    RunPass(kPhysicsPass, &Behaviour::OnPhysicsTick);
     for (auto& s : systems_) s->PhysicsStep(Time::kFixedStep);
     c.inPhysics = false;
     if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
@@ -284,10 +337,10 @@ void Engine::RunFrame(float unscaledDt) {
 
   c.deltaTime = unscaledDt * c.timeScale;
   RunPendingStarts();
-  ForEachBehaviour(&TypeInfo::hearsTick, &Behaviour::OnTick);
+  RunPass(kFramePass, &Behaviour::OnTick);
   ResumeRoutines();
   for (auto& s : systems_) s->AfterFrameTicks(c.deltaTime);
-  ForEachBehaviour(&TypeInfo::hearsLateTick, &Behaviour::OnLateTick);
+  RunPass(kLatePass, &Behaviour::OnLateTick);
   for (auto& s : systems_) s->AfterLateTicks();
   FinishFrame();
 }
@@ -337,6 +390,7 @@ void Engine::NoticeIfNotSaving() {
 }
 
 json Engine::Dump(const std::vector<std::string>& names, const std::vector<std::string>& types) {
+  for (auto& s : systems_) s->Settle();
   json j = json::object();
   j["frame"] = clock_.frame;
   j["time"] = clock_.time;

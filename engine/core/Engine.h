@@ -32,6 +32,9 @@ class System {
   virtual void Draw() {}
   virtual void OnSceneLoaded() {}
   virtual void OnSceneUnloading() {}
+  // State a service keeps lazily (resting animators' pictures) is brought
+  // up to date: the state dump calls it before it reads the objects.
+  virtual void Settle() {}
 };
 
 // Services register themselves with FH_REGISTER_SYSTEM(Type, order) in their
@@ -147,9 +150,20 @@ class Engine {
 
  private:
   void RunPendingStarts();
-  // Calls hook on every started, enabled, active behaviour whose class has
-  // its own (TypeInfo's flag hears), in creation order.
-  void ForEachBehaviour(bool TypeInfo::*hears, void (Behaviour::*hook)());
+  // The three passes: started behaviours whose class has its own hook of
+  // that kind (TypeInfo's hears flags), in creation order. Objects that
+  // only rest in the scene (a pile of pickups) are in none of them.
+  enum Pass { kPhysicsPass, kFramePass, kLatePass, kPassCount };
+  // Calls hook on every enabled, active behaviour of the pass, in order.
+  void RunPass(Pass pass, void (Behaviour::*hook)());
+  void JoinPass(Pass pass, Behaviour* b);
+  void JoinPasses(Behaviour* b);
+  void CompactPasses();
+ public:
+  // Behaviour::SetFrameTicks lands here.
+  void FrameTicksChanged(Behaviour* b);
+
+ private:
   void ResumeRoutines();
   void FreeRemoved();
   void UnloadAll();
@@ -163,7 +177,11 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> owned_;
   std::vector<GameObject*> objectList_;  // live objects in listing order
-  std::vector<Behaviour*> behaviours_;   // created behaviours, in creation order
+  std::vector<Behaviour*> passes_[kPassCount];
+  std::vector<Behaviour*> rejoining_;    // frame ticks back on during a pass
+  bool inPass_ = false;
+  bool passesDirty_ = false;             // an entry left the frame pass
+  uint64_t nextSeq_ = 1;
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> delayed_;     // objects with a delayed removal
   bool anyRemoved_ = false;

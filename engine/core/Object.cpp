@@ -62,19 +62,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {(w.d * x - w.c * y) / det, (-w.b * x + w.a * y) / det, w.sz != 0 ? (world.z - w.tz) / w.sz : 0};
 }
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return parent_->TransformPoint(localPosition);
-}
+Vec3 Transform::WorldPosition() const { return parent_->TransformPoint(localPosition); }
 
 void Transform::setPosition(Vec3 world) {
   localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-float Transform::rotation() const {
-  if (!parent_) return localRotation;
-  return NormalizeDegrees(WorldOf(*this).rot);
-}
+float Transform::WorldRotation() const { return NormalizeDegrees(WorldOf(*this).rot); }
 
 void Transform::setRotation(float worldDegrees) {
   if (!parent_) { localRotation = worldDegrees; return; }
@@ -82,7 +76,7 @@ void Transform::setRotation(float worldDegrees) {
   localRotation = NormalizeDegrees((worldDegrees - p.rot) * p.mirror);
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::WorldScale() const {
   Vec3 s = localScale;
   for (Transform* p = parent_; p; p = p->parent_) {
     s.x *= p->localScale.x; s.y *= p->localScale.y; s.z *= p->localScale.z;
@@ -119,7 +113,7 @@ Transform* Transform::Find(const std::string& childName) const {
 GameObject::GameObject() : life_(std::make_shared<LifeToken>()) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ActiveUpTheHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent())
     if (!t->gameObject().active_ || t->gameObject().removed_) return false;
   return true;
@@ -155,6 +149,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   components_.push_back(std::move(c));
   // Objects already in the scene attach the new component at once.
   if (id_ != 0) {
+    ++addedInScene_;
     raw->OnAttach();
     if (auto* b = dynamic_cast<Behaviour*>(raw); b && Engine::HasCurrent()) Engine::Current().OnActivated(*this);
   }

@@ -26,11 +26,12 @@ class Transform {
   float localRotation = 0;
   Vec3 localScale{1, 1, 1};
 
-  Vec3 position() const;           // world position
+  // (Top-level objects, most of a scene, answer without a call.)
+  Vec3 position() const { return parent_ ? WorldPosition() : localPosition; }  // world position
   void setPosition(Vec3 world);
-  float rotation() const;          // world rotation in degrees
+  float rotation() const { return parent_ ? WorldRotation() : localRotation; }  // world rotation in degrees
   void setRotation(float worldDegrees);
-  Vec3 lossyScale() const;         // product of scales up the hierarchy
+  Vec3 lossyScale() const { return parent_ ? WorldScale() : localScale; }  // product of scales up the hierarchy
   // Maps a point given in this object's local space to world space, and back.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
@@ -46,6 +47,9 @@ class Transform {
  private:
   friend class Scene;
   friend class Engine;
+  Vec3 WorldPosition() const;
+  float WorldRotation() const;
+  Vec3 WorldScale() const;
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -65,7 +69,9 @@ class GameObject {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return transform_.parent() ? ActiveUpTheHierarchy() : active_ && !removed_;
+  }
   void SetActive(bool active);
 
   // True once removal has been requested and carried out (at once or after
@@ -78,6 +84,9 @@ class GameObject {
   template <class T> T* AddComponent();
   Component* AddComponent(const TypeInfo& type);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // How many components were ever added to objects already in a scene
+  // (services that cache what an object carries look again when it moves).
+  static uint64_t componentsAddedInScene() { return addedInScene_; }
 
   std::shared_ptr<LifeToken> lifeToken() const { return life_; }
   uint64_t id() const { return id_; }  // creation order, unique per process
@@ -86,6 +95,8 @@ class GameObject {
   friend class Scene;
   friend class Engine;
   friend class Transform;
+  bool ActiveUpTheHierarchy() const;
+  static inline uint64_t addedInScene_ = 0;
   Transform transform_{*this};
   bool active_ = true;
   bool removed_ = false;
@@ -150,11 +161,20 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
 
+  // Leaves (false) or rejoins (true) the frame-tick pass, for a behaviour
+  // whose OnTick provably does nothing in its present state (an ordinary
+  // experience orb): a pile of thousands then costs the pass nothing. It
+  // rejoins in creation order, from the next pass on.
+  void SetFrameTicks(bool on);
+  bool inFramePass() const { return !frameTicksOff_; }
+
  private:
   friend class Scene;
   friend class Engine;
   bool created_ = false;
   bool started_ = false;
+  bool frameTicksOff_ = false;
+  uint64_t seq_ = 0;  // creation order among behaviours (the passes keep it)
 };
 
 // ---- template implementations ----

@@ -47,6 +47,17 @@ class PhysicsOnly : public Behaviour {
   static void Describe(TypeBuilder<PhysicsOnly>&) {}
 };
 FH_REGISTER(PhysicsOnly)
+// Turns another behaviour's frame ticks back on from its own tick.
+class FrameTickWaker : public Behaviour {
+ public:
+  Behaviour* target = nullptr;
+  void OnTick() override {
+    if (target) target->SetFrameTicks(true);
+    target = nullptr;
+  }
+  static void Describe(TypeBuilder<FrameTickWaker>&) {}
+};
+FH_REGISTER(FrameTickWaker)
 
 namespace {
 
@@ -87,6 +98,50 @@ TEST(Lifecycle, HooksInheritedFromABaseClassRunAndOnlyOwnHooksAreTaken) {
   EXPECT_EQ(a->ticks, 5);
   EXPECT_EQ(a->lates, 5);
   EXPECT_EQ(b->physics, 5);
+}
+
+// Frame-tick order is creation order whenever a behaviour joins the pass:
+// one started late (disabled at first), one that left the frame pass and
+// came back from inside another's tick.
+TEST(Lifecycle, FramePassKeepsCreationOrderAsBehavioursLeaveAndRejoin) {
+  Engine e(test::HeadlessOptions());
+  auto* waker = Scene::Create("waker")->AddComponent<FrameTickWaker>();
+  Probe* p[3];
+  for (int i = 0; i < 3; ++i) {
+    p[i] = Scene::Create("o")->AddComponent<Probe>();
+    p[i]->label = std::string(1, char('a' + i));
+  }
+  p[0]->enabled = false;
+  auto ticks = [&] {
+    Probe::journal.clear();
+    e.RunFrame(0.02f);
+    std::vector<std::string> t;
+    for (auto& s : Probe::journal)
+      if (s.size() > 5 && s.substr(s.size() - 5) == ":tick") t.push_back(s.substr(0, 1));
+    return t;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ticks(), (V{"b", "c"}));
+  p[0]->enabled = true;
+  EXPECT_EQ(ticks(), (V{"a", "b", "c"})) << "started late, ticked in creation order";
+
+  p[1]->SetFrameTicks(false);
+  EXPECT_FALSE(p[1]->inFramePass());
+  EXPECT_EQ(ticks(), (V{"a", "c"}));
+  EXPECT_EQ(Count("b:physics"), 1) << "only the frame tick is left out";
+  EXPECT_EQ(Count("b:late"), 1);
+  EXPECT_EQ(ticks(), (V{"a", "c"}));
+
+  // Turned back on from inside a tick (the waker ticks first): from the next pass.
+  waker->target = p[1];
+  EXPECT_EQ(ticks(), (V{"a", "c"}));
+  EXPECT_EQ(ticks(), (V{"a", "b", "c"}));
+  p[2]->SetFrameTicks(false);
+  p[0]->SetFrameTicks(false);
+  EXPECT_EQ(ticks(), (V{"b"}));
+  p[2]->SetFrameTicks(true);
+  p[0]->SetFrameTicks(true);
+  EXPECT_EQ(ticks(), (V{"a", "b", "c"}));
 }
 
 TEST(Lifecycle, PhysicsTicksPerFrameFollowScaledTime) {

@@ -60,6 +60,7 @@ TEST_F(Orbs, OnlyTheHeroTakesAnOrbAndItGrantsOnePoint) {
   EXPECT_TRUE(orbObj) << "touched by others, the orb stays";
   EXPECT_EQ(PlayerScript::warriorXP, 0);
   EXPECT_FALSE(orb.FinishPanel) << "an ordinary orb never looks for the panel";
+  EXPECT_FALSE(orb.inFramePass()) << "so it leaves the frame pass";
 
   Toucher("Player", {3, 0});
   Frames(2);
@@ -78,6 +79,7 @@ TEST_F(Orbs, TheBossRewardFinishesTheRunWithFiftyPoints) {
   GameObject* hero = Toucher("Player", {0, 0});
   Frames(2);
   EXPECT_EQ(reward.FinishPanel.get(), &panel.gameObject()) << "found by name while empty";
+  EXPECT_TRUE(reward.inFramePass());
 
   hero->transform().setPosition({5, 0});
   Frames(2);
