@@ -42,6 +42,19 @@ double ClipTime(const AnimClip& clip, double t) {
   return std::min(t, double(clip.length));
 }
 
+// Nothing leaves the state (no transition from it or from "any"), no event
+// fires in it, and its clip keys only sprites of the animator's own object.
+bool QuietState(const AnimController& c, int state) {
+  for (auto& tr : c.transitions)
+    if (tr.from == -1 || tr.from == state) return false;
+  const AnimClip* clip = c.states[state].clip.get();
+  if (!clip) return true;
+  if (!clip->events.empty()) return false;
+  for (auto& t : clip->tracks)
+    if (!t.target.empty() || t.property != AnimProperty::Sprite) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- ClipRef ----
@@ -99,21 +112,63 @@ std::shared_ptr<const AnimController> LoadControllerAsset(const std::string& pat
 // ---- the service ----
 
 void AnimationSystem::Add(Animator* a) {
-  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+  if (a->seq_ != 0) return;  // registered already
+  a->seq_ = nextSeq_++;
+  animators_.push_back(a);
 }
 
 void AnimationSystem::Remove(Animator* a) {
-  auto it = std::find(animators_.begin(), animators_.end(), a);
+  if (a->resting()) {
+    Wake(a);  // (its pose no longer matters; this keeps the lists simple)
+  }
+  waking_.erase(std::remove(waking_.begin(), waking_.end(), a), waking_.end());
+  auto it = std::lower_bound(animators_.begin(), animators_.end(), a, [](Animator* x, Animator* y) {
+    return x && y && x->seq_ < y->seq_;
+  });
+  if (it == animators_.end() || *it != a) it = std::find(animators_.begin(), animators_.end(), a);
+  a->seq_ = 0;
   if (it == animators_.end()) return;
   if (updating_) *it = nullptr;
   else animators_.erase(it);
 }
 
 size_t AnimationSystem::count() const {
-  return size_t(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a != nullptr; }));
+  return size_t(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a != nullptr; })) +
+         resting_.size() + waking_.size();
+}
+
+void AnimationSystem::Rest(Animator* a) {
+  a->restIndex_ = int(resting_.size());
+  a->restClock_ = clock_;
+  resting_.push_back(a);
+  if (a->ownSprite_) a->ownSprite_->keyedBy_ = a;
+}
+
+// Back to the per-frame updates, in registration order.
+void AnimationSystem::Wake(Animator* a) {
+  a->Settle();
+  size_t i = size_t(a->restIndex_);
+  resting_[i] = resting_.back();
+  resting_[i]->restIndex_ = int(i);
+  resting_.pop_back();
+  a->restIndex_ = -1;
+  if (a->ownSprite_ && a->ownSprite_->keyedBy_ == a) a->ownSprite_->keyedBy_ = nullptr;
+  if (updating_) waking_.push_back(a);
+  else Rejoin(a);
+}
+
+void AnimationSystem::Rejoin(Animator* a) {
+  auto at = std::lower_bound(animators_.begin(), animators_.end(), a,
+                             [](Animator* x, Animator* y) { return x->seq_ < y->seq_; });
+  animators_.insert(at, a);
+}
+
+void AnimationSystem::Settle() {
+  for (Animator* a : resting_) a->Settle();
 }
 
 void AnimationSystem::AfterFrameTicks(float dt) {
+  if (dt > 0) clock_ += double(dt);
   updating_ = true;
   // Animators added by events during this pass wait for the next frame.
   size_t n = animators_.size();
@@ -121,9 +176,15 @@ void AnimationSystem::AfterFrameTicks(float dt) {
     Animator* a = animators_[i];
     if (!a || !a->gameObject().activeInHierarchy()) continue;
     a->Update(dt);
+    if (animators_[i] == a && a->MayRest()) {
+      animators_[i] = nullptr;
+      Rest(a);
+    }
   }
   updating_ = false;
   animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+  for (Animator* a : waking_) Rejoin(a);
+  waking_.clear();
 }
 
 FH_REGISTER_SYSTEM(AnimationSystem, 400)
@@ -207,6 +268,40 @@ float Animator::currentClipLength() const {
   return clip ? clip->length : 0.0f;
 }
 
+double Animator::stateTime() const {
+  if (!resting() || state_ < 0) return stateTime_;
+  const AnimationSystem* sys = AnimationSystem::Current();
+  double clock = sys ? sys->clock() : restClock_;
+  return stateTime_ + (clock - restClock_) * double(controller_->states[state_].speed);
+}
+
+bool Animator::MayRest() {
+  if (!quiet_ || !started_ || !controller_ || state_ < 0) return false;
+  const AnimClip* clip = controller_->states[state_].clip.get();
+  if (clip && !clip->tracks.empty()) {
+    LookAtOwn();
+    if (!ownSprite_) return false;  // an Image's picture is read by the UI every frame
+  }
+  return true;
+}
+
+void Animator::Settle() {
+  if (!resting()) return;
+  AnimationSystem* sys = AnimationSystem::Current();
+  if (!sys) return;
+  const double now = sys->clock();
+  if (now == restClock_) return;
+  const AnimState& st = controller_->states[state_];
+  stateTime_ += (now - restClock_) * double(st.speed);
+  restClock_ = now;
+  if (const AnimClip* clip = st.clip.get()) ApplyPose(*clip, ClipTime(*clip, stateTime_));
+}
+
+void Animator::Wake() {
+  if (!resting()) return;
+  if (AnimationSystem* sys = AnimationSystem::Current()) sys->Wake(this);
+}
+
 void Animator::SetController(const std::string& path) {
   auto c = LoadControllerAsset(path);
   controllerPath_ = path;
@@ -215,7 +310,9 @@ void Animator::SetController(const std::string& path) {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimController> controller) {
+  Wake();
   controller_ = std::move(controller);
+  quiet_ = false;
   loadedPath_ = controllerPath_;
   ResetParameters();
   state_ = -1;
@@ -267,6 +364,7 @@ void Animator::EnsureController() {
 }
 
 bool Animator::Play(const std::string& state) {
+  Wake();
   EnsureController();
   if (!controller_) return false;
   int idx = controller_->stateIndex(state);
@@ -279,6 +377,7 @@ bool Animator::Play(const std::string& state) {
 void Animator::Enter(int state) {
   state_ = state;
   stateTime_ = 0;
+  quiet_ = controller_ && QuietState(*controller_, state);
 }
 
 bool Animator::Holds(const AnimCondition& c) const {
@@ -313,6 +412,7 @@ const AnimTransition* Animator::FindTransition() const {
 }
 
 void Animator::Update(float dt) {
+  Wake();  // a direct call (tests) on a resting animator
   if (!controller_) return;
   // Keep the controller alive through events that might replace it.
   std::shared_ptr<const AnimController> ctrl = controller_;
@@ -484,6 +584,7 @@ void Animator::OnAttach() {
 }
 
 void Animator::OnDetach() {
+  if (ownSprite_ && ownSprite_->keyedBy_ == this) ownSprite_->keyedBy_ = nullptr;
   if (registered_)
     if (auto* sys = AnimationSystem::Current()) sys->Remove(this);
   registered_ = false;
@@ -491,6 +592,7 @@ void Animator::OnDetach() {
 
 // Like a freshly enabled animator: back to the entry state (parameters kept).
 void Animator::OnActiveChanged(bool active) {
+  Wake();  // an inactive object's animation stands still: updates skip it
   if (active) {
     started_ = false;
     state_ = -1;
@@ -540,7 +642,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
        },
        [](const Animator& a) { return json(a.controllerPath_); })
       .state("state", [](const Animator& a) { return json(a.currentState()); })
-      .state("stateTime", [](const Animator& a) { return json(float(a.stateTime_)); })
+      .state("stateTime", [](const Animator& a) { return json(float(a.stateTime())); })
       .state("parameters", [](const Animator& a) { return a.DumpParameters(); })
       .state("triggers", [](const Animator& a) { return a.DumpTriggers(); });
 }

@@ -14,6 +14,14 @@
 // Triggers stay set until a transition consumes them or ResetTrigger.
 // Parameters not declared by the controller are created when first set, so
 // game code may set parameters a controller does not use.
+//
+// Resting: an animator whose state nothing can leave (no transition from it
+// or from "any"), with no clip events and only sprite frames of its own
+// object's SpriteRenderer (an orb's or a coin's glow), leaves the per-frame
+// update. Its state time keeps running with the animation clock; its
+// picture is brought up to date (Settle) when something looks: drawing, the
+// state dump, the leaving-the-view test, or any call that changes the
+// animator. A pile of resting pickups then costs the frame nothing.
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +55,7 @@ class Animator : public Component {
   std::string currentState() const;
   int triggerCount(const std::string& name) const;
   // Seconds the current state has played (not wrapped by looping).
-  double stateTime() const { return stateTime_; }
+  double stateTime() const;
   // Length of the current state's clip; 0 without one.
   float currentClipLength() const;
 
@@ -61,6 +69,9 @@ class Animator : public Component {
 
   // Advances by dt seconds of game time (AnimationSystem calls it; tests may).
   void Update(float dt);
+  // A resting animator shows its pose as of now; others are left as they are.
+  void Settle();
+  bool resting() const { return restIndex_ >= 0; }
 
   static void Describe(TypeBuilder<Animator>& t);
   // Scene data: "animations/hero_warrior.controller.json"; set through
@@ -86,6 +97,9 @@ class Animator : public Component {
   void ResetParameters();
   void EnsureController();
   void Enter(int state);
+  // Whether it may rest now (see above); Wake brings it back to the updates.
+  bool MayRest();
+  void Wake();
   bool Holds(const AnimCondition& c) const;
   const AnimTransition* FindTransition() const;
   void ApplyPose(const AnimClip& clip, double clipTime);
@@ -113,6 +127,11 @@ class Animator : public Component {
   class SpriteRenderer* ownSprite_ = nullptr;
   class Image* ownImage_ = nullptr;
   class Text* ownText_ = nullptr;
+  friend class AnimationSystem;
+  bool quiet_ = false;      // nothing but the own sprite changes in state_, and nothing leaves it
+  int restIndex_ = -1;      // in AnimationSystem's resting list; -1: updated every frame
+  uint64_t seq_ = 0;        // registration order: the update order
+  double restClock_ = 0;    // the animation clock when stateTime_ was last brought up to date
 };
 
 // Runs every animator after the frame ticks, and caches parsed assets.
@@ -123,7 +142,12 @@ class AnimationSystem : public System {
 
   void Add(Animator* a);
   void Remove(Animator* a);
-  size_t count() const;
+  size_t count() const;          // all registered, resting or not
+  size_t restingCount() const { return resting_.size(); }
+  // Seconds of game time animations have advanced by (frames with dt > 0).
+  double clock() const { return clock_; }
+  // Resting animators show their pose as of now (the dump reads them).
+  void Settle() override;
 
   // Cached loads of asset files; DataError on a bad or missing file.
   std::shared_ptr<const AnimClip> LoadClip(const std::string& path);
@@ -134,8 +158,16 @@ class AnimationSystem : public System {
 
  private:
   Engine& engine_;
-  std::vector<Animator*> animators_;  // null entries are compacted after each update
+  friend class Animator;
+  void Rest(Animator* a);
+  void Wake(Animator* a);
+  void Rejoin(Animator* a);
+  std::vector<Animator*> animators_;  // in registration order; null entries are compacted after each update
+  std::vector<Animator*> resting_;    // any order; each knows its index
+  std::vector<Animator*> waking_;     // woken during the update pass: rejoin after it
   bool updating_ = false;
+  double clock_ = 0;
+  uint64_t nextSeq_ = 1;
   std::map<std::string, std::shared_ptr<const AnimClip>> clips_;
   std::map<std::string, std::shared_ptr<const AnimController>> controllers_;
 };

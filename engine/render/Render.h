@@ -37,10 +37,14 @@ class SpriteRenderer : public Component {
 
  private:
   friend class RenderSystem;
+  friend class Animator;
+  friend class AnimationSystem;
+  // A resting animator that keys this picture lazily: settled before the
+  // picture is looked at (drawing, view test).
+  class Animator* keyedBy_ = nullptr;
   bool inView_ = false;      // was inside the camera's view at the last check
-  // Whether a behaviour on the object hears OnLeftView, as of componentCount_.
+  // Whether a behaviour on the object hears OnLeftView.
   bool watched_ = false;
-  size_t componentCount_ = 0;
   // The entry found for resolvedName_ in resolvedIn_.
   mutable std::string resolvedName_;
   mutable const AtlasSprite* resolved_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetLoader.h"
 #include "engine/platform/Platform.h"
@@ -70,9 +71,34 @@ Vec2 RenderSystem::screenSize() const {
   return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
+namespace {
+bool Watched(const SpriteRenderer& s) {
+  for (auto& c : s.gameObject().components())
+    if (c->isBehaviour() && c->type().hearsLeftView) return true;
+  return false;
+}
+}  // namespace
+
+void RenderSystem::Add(SpriteRenderer* s) {
+  sprites_.push_back(s);
+  s->watched_ = Watched(*s);
+  if (s->watched_) watched_.push_back(s);
+}
+
 void RenderSystem::Remove(SpriteRenderer* s) {
   auto it = std::find(sprites_.begin(), sprites_.end(), s);
   if (it != sprites_.end()) { *it = nullptr; dirty_ = true; }
+  if (s->watched_) std::replace(watched_.begin(), watched_.end(), s, static_cast<SpriteRenderer*>(nullptr));
+}
+
+void RenderSystem::Rewatch() {
+  componentsSeen_ = GameObject::componentsAddedInScene();
+  watched_.clear();
+  for (SpriteRenderer* s : sprites_) {
+    if (!s) continue;
+    s->watched_ = Watched(*s);
+    if (s->watched_) watched_.push_back(s);
+  }
 }
 
 void RenderSystem::Remove(Camera* c) {
@@ -82,6 +108,7 @@ void RenderSystem::Remove(Camera* c) {
 void RenderSystem::Compact() {
   if (!dirty_) return;
   sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), nullptr), sprites_.end());
+  watched_.erase(std::remove(watched_.begin(), watched_.end(), nullptr), watched_.end());
   dirty_ = false;
 }
 
@@ -100,26 +127,22 @@ bool Overlaps(Vec2 amin, Vec2 amax, Vec2 bmin, Vec2 bmax) {
 // A sprite whose bounds went from overlapping the camera's view to lying
 // wholly outside it tells the behaviours on its object. Inactive objects
 // and disabled sprites count as outside without an event. Only sprites on
-// objects with a behaviour that hears the event are watched (looked at
-// again when the object gains components): a pile of pickups and the
-// floor cost nothing here.
+// objects with a behaviour that hears the event are watched (a list of
+// their own, looked at again when an object in the scene gains a
+// component): a pile of pickups and the floor cost nothing here.
 void RenderSystem::AfterLateTicks() {
+  if (componentsSeen_ != GameObject::componentsAddedInScene()) Rewatch();
   Compact();
   Camera* cam = activeCamera();
   if (!cam) return;
   Vec2 vmin, vmax;
   cam->ViewRect(kViewAspect, vmin, vmax);
-  const size_t n = sprites_.size();  // sprites made by the handlers wait for the next frame
+  const size_t n = watched_.size();  // sprites made by the handlers wait for the next frame
   for (size_t i = 0; i < n; ++i) {
-    SpriteRenderer* s = sprites_[i];
+    SpriteRenderer* s = watched_[i];
     if (!s) continue;
     GameObject& obj = s->gameObject();
-    if (obj.components().size() != s->componentCount_) {
-      s->componentCount_ = obj.components().size();
-      s->watched_ = false;
-      for (auto& c : obj.components()) s->watched_ = s->watched_ || (c->isBehaviour() && c->type().hearsLeftView);
-    }
-    if (!s->watched_) continue;
+    if (s->keyedBy_) s->keyedBy_->Settle();
     Vec2 bmin, bmax;
     if (obj.removed() || !obj.activeInHierarchy() || !s->enabled || !s->WorldBounds(bmin, bmax)) {
       s->inView_ = false;
@@ -132,7 +155,7 @@ void RenderSystem::AfterLateTicks() {
     for (size_t k = 0; k < obj.components().size(); ++k) {
       auto* b = dynamic_cast<Behaviour*>(obj.components()[k].get());
       if (b && b->enabled) b->OnLeftView();
-      if (obj.removed() || !sprites_[i]) break;  // a handler removed the object
+      if (obj.removed() || !watched_[i]) break;  // a handler removed the object
     }
   }
 }
@@ -149,6 +172,7 @@ std::vector<SpriteRenderer*> RenderSystem::DrawList(float aspect) const {
   for (SpriteRenderer* s : sprites_) {
     if (!s || !s->enabled || s->color.a <= 0) continue;
     if (s->gameObject().removed() || !s->gameObject().activeInHierarchy()) continue;
+    if (s->keyedBy_) s->keyedBy_->Settle();  // a resting glow shows its frame of now
     Vec2 bmin, bmax;
     if (!s->WorldBounds(bmin, bmax) || !Overlaps(bmin, bmax, vmin, vmax)) continue;
     items.push_back({s, s->transform().position().y});

@@ -47,7 +47,7 @@ class RenderSystem : public System {
   // (by order, then higher on screen first, then registration order).
   std::vector<SpriteRenderer*> DrawList(float aspect) const;
 
-  void Add(SpriteRenderer* s) { sprites_.push_back(s); }
+  void Add(SpriteRenderer* s);
   void Remove(SpriteRenderer* s);
   void Add(Camera* c) { cameras_.push_back(c); }
   void Remove(Camera* c);
@@ -65,6 +65,12 @@ class RenderSystem : public System {
   std::string windowError_;
   bool videoInit_ = false;
   std::vector<SpriteRenderer*> sprites_;  // registration order; null: removed
+  // The sprites whose objects hear leaving the view, in registration order
+  // (null: removed); looked at again when an object in the scene gains a
+  // component.
+  std::vector<SpriteRenderer*> watched_;
+  uint64_t componentsSeen_ = 0;
+  void Rewatch();
   std::vector<Camera*> cameras_;
   bool dirty_ = false;
 };

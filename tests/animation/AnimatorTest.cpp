@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
 #include "tests/core/TestSupport.h"
 
@@ -386,6 +387,75 @@ fs::path WriteFiles(const std::string& name, const std::vector<std::pair<std::st
 }
 
 const char* kIdleClip = R"({"length": 0.75, "loop": true, "frames": {"sprites": [{"t": 0, "sprite": "a"}]}})";
+
+// A glow that nothing can leave rests out of the per-frame updates; whoever
+// looks (the dump, drawing) sees what an animator updated every frame shows.
+TEST(AnimatorResting, ARestingGlowShowsWhatAnUpdatedOneShows) {
+  const char* kGlow = R"({"states": [{"name": "glow", "clip": {"length": 0.8, "loop": true, "frames": {"sprites": [
+      {"t": 0, "sprite": "g0"}, {"t": 0.2, "sprite": "g1"}, {"t": 0.4, "sprite": "g2"}, {"t": 0.6, "sprite": "g3"}]}}}]})";
+  // The same glow with a way out of it (never taken): updated every frame.
+  const char* kGlowWithExit = R"({"parameters": [{"name": "never", "type": "trigger"}],
+      "states": [{"name": "glow", "clip": {"length": 0.8, "loop": true, "frames": {"sprites": [
+      {"t": 0, "sprite": "g0"}, {"t": 0.2, "sprite": "g1"}, {"t": 0.4, "sprite": "g2"}, {"t": 0.6, "sprite": "g3"}]}}},
+      {"name": "other"}],
+      "transitions": [{"from": "any", "to": "other", "conditions": [{"param": "never", "op": "trigger"}]}]})";
+  Engine e(test::HeadlessOptions());
+  GameObject* cam = Scene::Create("Cam");
+  cam->AddComponent<Camera>()->halfHeight = 50;
+  Rig quiet = MakeRig(kGlow), busy = MakeRig(kGlowWithExit);
+  quiet.obj->name = "Quiet";
+  busy.obj->name = "Busy";
+  auto shown = [&](const char* name) {
+    json j = e.Dump({name});
+    const json& comps = j["objects"][0]["components"];
+    return std::make_pair(comps[0]["sprite"].get<std::string>(), comps[1]["stateTime"].get<float>());
+  };
+  auto expectSame = [&](const std::string& when) {
+    auto [qs, qt] = shown("Quiet");
+    auto [bs, bt] = shown("Busy");
+    EXPECT_EQ(qs, bs) << when;
+    EXPECT_NEAR(qt, bt, 1e-5) << when;
+  };
+  const float dts[] = {1.0f / 60, 1.0f / 30, 0.013f, 0.2f, 0.0f, 0.45f, 1.0f / 60, 0.07f};
+  for (int i = 0; i < 120; ++i) {
+    e.RunFrame(dts[i % 8]);
+    expectSame("frame " + std::to_string(i));
+  }
+  EXPECT_TRUE(quiet.anim->resting());
+  EXPECT_FALSE(busy.anim->resting());
+  EXPECT_EQ(e.GetSystem<AnimationSystem>()->count(), 2u);
+
+  // Drawing settles the picture it draws.
+  e.RunFrame(0.2f);
+  e.GetSystem<RenderSystem>()->DrawList(16.0f / 9);
+  EXPECT_EQ(quiet.sprite->sprite, busy.sprite->sprite);
+
+  // Inactive, the glow stands still; active again, it starts over.
+  quiet.obj->SetActive(false);
+  busy.obj->SetActive(false);
+  test::Frames(e, 7, 0.05f);
+  expectSame("inactive");
+  quiet.obj->SetActive(true);
+  busy.obj->SetActive(true);
+  for (int i = 0; i < 30; ++i) {
+    e.RunFrame(dts[i % 8]);
+    expectSame("active again, frame " + std::to_string(i));
+  }
+
+  // Playing a state wakes it: back to time 0 now, resting again later.
+  EXPECT_TRUE(quiet.anim->Play("glow"));
+  EXPECT_FALSE(quiet.anim->resting());
+  EXPECT_EQ(quiet.anim->stateTime(), 0);
+  e.RunFrame(0.25f);
+  EXPECT_TRUE(quiet.anim->resting());
+  EXPECT_NEAR(quiet.anim->stateTime(), 0.25, 1e-9);
+
+  // Removed while resting: gone from the service.
+  Scene::Remove(quiet.obj);
+  e.RunFrame(kDt);
+  EXPECT_EQ(e.GetSystem<AnimationSystem>()->count(), 1u);
+  EXPECT_EQ(e.GetSystem<AnimationSystem>()->restingCount(), 0u);
+}
 
 TEST(AnimatorAssets, SceneDataLoadsControllersAndClipLengths) {
   fs::path dir = WriteFiles("scene", {
