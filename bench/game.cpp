@@ -5,6 +5,7 @@
 //   build/bench_game boss Warrior    one hero's line
 //   build/bench_game endless         the endless lines only (every hero)
 //   build/bench_game endless Cyborg  one hero's endless lines
+//   build/bench_game pile            what a resting pickup costs per frame
 // FH_BENCH_CENSUS=1 also prints, after each measurement, the live top-level
 // objects by name (what a long run piles up).
 // Under valgrind --tool=callgrind --instr-atstart=no only the measured frames
@@ -17,12 +18,18 @@
 //   After 30 s of play, 600 frames of 1/60 s are measured.
 // endless: the "endless" scene with each level-10 hero, played to 5 and to
 //   30 minutes of game time; 600 frames are measured at each.
+// pile: the "boss" scene with the Warrior standing still and no spawner
+//   running, first bare, then with 2,000 resting orbs, 2,000 resting chests
+//   and 2,000 fresh coins dropped away from the hero; 600 frames each. Prints
+//   the frame, the extra cost of one resting pickup and the heap bytes one
+//   takes (the loot of a long endless run is mostly such piles).
 // One line per hero and scene:
 //   hero=NAME scene=boss wave=5 frame_cpu_ms=X enemies=N pickups=M
 // frame_cpu_ms is the mean process CPU time of one frame (worker threads
 // included); enemies and pickups are counted at the end of the measurement.
 // The hero's health is topped up before every frame so that a death does not
 // stop the game halfway through the measurement.
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -198,18 +205,91 @@ void Endless(const Hero& h) {
   std::printf("hero=%s endless_30_over_5=%.2f\n", h.name, at5 > 0 ? at30 / at5 : 0.0);
 }
 
+size_t HeapBytes() { return mallinfo2().uordblks; }
+
+// The frame of a still scene with a pile of one kind of pickup.
+void Pile(const char* tmpl, const char* kind, int count, double bareMs) {
+  EngineOptions o;
+  o.headless = true;
+  Engine e(o);
+  PresetSettings(e, LevelTen(1), "bench_game");
+  e.LoadSceneNow("boss");
+  e.RunFrame(kDt);
+  for (GameObject* obj : Scene::Objects())
+    if (auto* m = obj->GetComponent<EnemiesManager>()) m->enabled = false;
+  e.RunFrame(kDt);
+  size_t before = HeapBytes();
+  Lcg lcg;
+  for (int i = 0; i < count;) {
+    float x = -14.5f + lcg.Next() * 29, y = -7.5f + lcg.Next() * 15;
+    if (x * x + y * y < 9) continue;  // clear of the hero at the origin
+    Scene::Instantiate(TemplateRef{tmpl}, Vec3(x, y, 0), 0);
+    ++i;
+  }
+  e.RunFrame(kDt);
+  size_t bytes = HeapBytes() - before;
+  for (int i = 0; i < 60; ++i) e.RunFrame(kDt);
+  double total = 0;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < 600; ++i) {
+    KeepHeroAlive();
+    double t0 = CpuMs();
+    e.RunFrame(kDt);
+    total += CpuMs() - t0;
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT((std::string("pile-") + kind).c_str());
+  double ms = total / 600;
+  std::printf("scene=boss pile=%s count=%d frame_cpu_ms=%.4f ns_per_pickup=%.1f bytes_per_pickup=%zu\n", kind, count,
+              ms, (ms - bareMs) * 1e6 / count, bytes / count);
+  std::fflush(stdout);
+}
+
+double PileBare() {
+  EngineOptions o;
+  o.headless = true;
+  Engine e(o);
+  PresetSettings(e, LevelTen(1), "bench_game");
+  e.LoadSceneNow("boss");
+  e.RunFrame(kDt);
+  for (GameObject* obj : Scene::Objects())
+    if (auto* m = obj->GetComponent<EnemiesManager>()) m->enabled = false;
+  for (int i = 0; i < 61; ++i) e.RunFrame(kDt);
+  double total = 0;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < 600; ++i) {
+    double t0 = CpuMs();
+    e.RunFrame(kDt);
+    total += CpuMs() - t0;
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT("pile-none");
+  double ms = total / 600;
+  std::printf("scene=boss pile=none frame_cpu_ms=%.4f\n", ms);
+  std::fflush(stdout);
+  return ms;
+}
+
+void Piles() {
+  double bare = PileBare();
+  Pile("templates/pickups/orb", "orb", 2000, bare);
+  Pile("templates/pickups/chest", "chest", 2000, bare);
+  Pile("templates/pickups/coin", "coin", 2000, bare);
+}
+
 }  // namespace
 }  // namespace fh
 
 int main(int argc, char** argv) {
-  bool boss = true, endless = true;
+  bool boss = true, endless = true, pile = false;
   std::string only;  // one hero's name, or all
   if (argc > 1) {
     std::string a = argv[1];
     if (a == "boss") endless = false;
     else if (a == "endless") boss = false;
+    else if (a == "pile") boss = endless = false, pile = true;
     else {
-      std::fprintf(stderr, "usage: %s [boss|endless [HERO]]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [boss|endless [HERO]|pile]\n", argv[0]);
       return 2;
     }
     if (argc > 2) only = argv[2];
@@ -221,6 +301,7 @@ int main(int argc, char** argv) {
     if (endless)
       for (const fh::Hero& h : fh::kHeroes)
         if (only.empty() || only == h.name) fh::Endless(h);
+    if (pile) fh::Piles();
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "bench_game: %s\n", ex.what());
     return 1;
