@@ -52,6 +52,15 @@ struct ColliderRec {
   bool hearsPersist[2] = {false, false};
   size_t componentCount = 0;           // of its object when behaviours was taken
   bool navObstacle = false;            // the flag as last seen
+  // For a collider on a top-level object's own body: the fields its shape
+  // follows from, as its fixtures were last checked (never equal at first).
+  struct Raw {
+    Vec2 offset, size;
+    Vec3 scale{NAN, NAN, NAN};
+    bool trigger = false;
+    int layer = 0;
+    bool operator==(const Raw&) const = default;
+  } raw;
 };
 
 }  // namespace physics_detail
@@ -132,6 +141,16 @@ Geom BodyGeom(const Collider2D& c, const BodyRec& body) {
   Vec3 p = t.TransformPoint(Vec3(c.offset.x, c.offset.y, 0));
   Vec2 rel = Rotate(p.xy() - bt.position().xy(), -bodyRot);
   return ShapeOf(c, rel, t.rotation() * kDeg2Rad - bodyRot, t.lossyScale());
+}
+
+// The size fields of a collider's kind (a circle's radius in x).
+Vec2 RawSize(const Collider2D& c) {
+  switch (c.kind()) {
+    case ColliderKind::Box: return static_cast<const BoxCollider2D&>(c).size;
+    case ColliderKind::Capsule: return static_cast<const CapsuleCollider2D&>(c).size;
+    case ColliderKind::Circle: return {static_cast<const CircleCollider2D&>(c).radius, 0};
+  }
+  return {};
 }
 
 // A capsule's straight part: half length along its axis, the axis and radius.
@@ -693,6 +712,14 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       if (!live) {
         if (!rec.fixtures.empty()) BuildFixtures(rec, active);
         continue;
+      }
+      if (simple) {
+        // Its shape follows from its own fields and its object's scale:
+        // compared as they are, a collider that did not change (a pile of
+        // pickups) works out no shape.
+        ColliderRec::Raw raw{c.offset, RawSize(c), obj.transform().localScale, c.isTrigger, c.layer};
+        if (!rec.fixtures.empty() && raw == rec.raw) continue;
+        rec.raw = raw;
       }
       if (rec.fixtures.empty() || !(KeyOf(BodyGeom(c, *rec.body), c.isTrigger, c.layer) == rec.key))
         BuildFixtures(rec, active);
