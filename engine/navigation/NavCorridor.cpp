@@ -38,7 +38,10 @@ bool NavCorridor::movePosition(const float* npos, const NavQueryContext& q) {
   if (!npath_) return false;
   float result[3];
   dtPolyRef visited[kMaxVisited];
-  const int nvisited = Walk(path_[0], pos_, npos, q, result, visited, kMaxVisited);
+  dtPolyRef inside = 0;
+  const int nvisited = q.graph ? q.search->MoveAlongSurface(*q.graph, path_[0], pos_, npos, result, visited,
+                                                            kMaxVisited, &inside)
+                               : Walk(path_[0], pos_, npos, q, result, visited, kMaxVisited);
   if (nvisited < 0) return false;
   npath_ = dtMergeCorridorStartMoved(path_, npath_, kMaxPath, visited, nvisited);
   // Stay on top of the mesh: the height of the point in the first polygon
@@ -46,7 +49,9 @@ bool NavCorridor::movePosition(const float* npos, const NavQueryContext& q) {
   float h = pos_[1];
   if (q.graph && q.graph->flat) {
     const PolyGraph& g = *q.graph;
-    if (g.Contains(path_[0])) {
+    if (inside && inside == path_[0]) {
+      h = g.height;  // the walk found the point inside that polygon already
+    } else if (g.Contains(path_[0])) {
       const int p = g.IndexOf(path_[0]);
       const int first = g.firstVert[p];
       if (dtPointInPolygon(result, &g.verts[first * 3], g.firstVert[p + 1] - first)) h = g.height;

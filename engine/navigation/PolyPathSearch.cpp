@@ -365,7 +365,8 @@ int PolySearch::FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRe
 }
 
 int PolySearch::MoveAlongSurface(const PolyGraph& g, dtPolyRef startRef, const float* startPos, const float* endPos,
-                                 float* result, dtPolyRef* visited, int maxVisited) {
+                                 float* result, dtPolyRef* visited, int maxVisited, dtPolyRef* inside) {
+  if (inside) *inside = 0;
   if (!g.Contains(startRef) || maxVisited <= 0) return -1;
   if (static_cast<int>(walk_.size()) != g.polyCount) {
     walk_.assign(g.polyCount, WalkNode{});
@@ -412,6 +413,7 @@ int PolySearch::MoveAlongSurface(const PolyGraph& g, dtPolyRef startRef, const f
     if (dtPointInPolygon(endPos, v, nv)) {
       best = cur;
       dtVcopy(bestPos, endPos);
+      if (inside) *inside = g.base | static_cast<dtPolyRef>(cur);
       break;
     }
     for (int i = 0, j = nv - 1; i < nv; j = i++) {

@@ -62,9 +62,11 @@ class PolySearch {
   // sliding along walls, as dtNavMeshQuery::moveAlongSurface does (the same
   // breadth-first walk and limits): the point reached into result and the
   // polygons walked from the start into visited (at most maxVisited).
-  // Returns how many, or -1 for a start not on the graph.
+  // Returns how many, or -1 for a start not on the graph. inside, when
+  // given, is set to the polygon found holding endPos (0 when the walk
+  // stopped at a wall instead).
   int MoveAlongSurface(const PolyGraph& g, dtPolyRef startRef, const float* startPos, const float* endPos,
-                       float* result, dtPolyRef* visited, int maxVisited);
+                       float* result, dtPolyRef* visited, int maxVisited, dtPolyRef* inside = nullptr);
 
   // Polygons from start to end (or toward the polygon nearest the end when
   // it cannot be reached) into path; returns how many, at most maxPath (the
