@@ -547,6 +547,9 @@ struct PhysicsSystem::Impl : public b2ContactListener {
       for (b2Fixture* f : rec.fixtures) rec.body->body->DestroyFixture(f);
     rec.fixtures.clear();
     rec.key = ShapeKey{};
+    // Fixtures rebuilt between two syncs (a collider enabled again) follow
+    // the fields of that moment: the next sync compares the shape itself.
+    rec.raw = ColliderRec::Raw{};
   }
 
   void BuildFixtures(ColliderRec& rec, bool active) {

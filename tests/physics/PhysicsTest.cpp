@@ -420,6 +420,28 @@ TEST(PhysicsBodies, ObjectsMovedByCodeMoveTheirColliders) {
   EXPECT_EQ(enemyLog->Count("te"), 1);
 }
 
+// A shape changed and changed back between two steps, with the collider
+// switched off and on meanwhile (its fixtures rebuilt at that moment), is
+// the shape its fields give at the step.
+TEST(PhysicsBodies, AShapeRebuiltBetweenStepsFollowsItsFieldsAtTheStep) {
+  Engine e(test::HeadlessOptions());
+  GameObject* box = Scene::Create("box");
+  auto* shape = Shape<BoxCollider2D>(box);  // 1 by 1, a static body of its own
+  Shape<CircleCollider2D>(Body("ball", {1.2f, 0}, BodyType::Dynamic))->radius = 0.3f;
+  auto* physics = e.GetSystem<PhysicsSystem>();
+  test::Frames(e, 2, kTick);
+  ASSERT_EQ(physics->touchingPairCount(), 0u) << "1 wide, the box is 0.4 short of the ball";
+  shape->size = {2, 2};
+  shape->setEnabled(false);
+  shape->setEnabled(true);
+  shape->size = {1, 1};
+  e.RunFrame(kTick);
+  EXPECT_EQ(physics->touchingPairCount(), 0u) << "the box kept the size it had while switched on";
+  shape->size = {2, 2};
+  e.RunFrame(kTick);
+  EXPECT_EQ(physics->touchingPairCount(), 1u);
+}
+
 TEST(PhysicsBodies, CollidersBelongToTheNearestBodyAboveThemAsTheHierarchyChanges) {
   Engine e(test::HeadlessOptions());
   GameObject* zone = Scene::Create("zone");
