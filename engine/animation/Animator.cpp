@@ -205,8 +205,10 @@ const Animator::Param* Animator::find(const std::string& name) const {
 
 void Animator::WarnUndeclared(const std::string& name) const {
   if (!controller_ || controller_->parameter(name)) return;
-  if (std::find(warnedParams_.begin(), warnedParams_.end(), name) != warnedParams_.end()) return;
-  warnedParams_.push_back(name);
+  if (!warned_) warned_ = std::make_unique<Warned>();
+  auto& said = warned_->params;
+  if (std::find(said.begin(), said.end(), name) != said.end()) return;
+  said.push_back(name);
   Log::Error("Animator on '" + gameObject().name + "': parameter '" + name + "' is not declared by " +
              controller_->path);
 }
@@ -305,7 +307,6 @@ void Animator::Wake() {
 void Animator::SetController(const std::string& path) {
   auto c = LoadControllerAsset(path);
   controllerPath_ = path;
-  loadedPath_ = path;
   SetController(std::move(c));
 }
 
@@ -313,7 +314,6 @@ void Animator::SetController(std::shared_ptr<const AnimController> controller) {
   Wake();
   controller_ = std::move(controller);
   quiet_ = false;
-  loadedPath_ = controllerPath_;
   ResetParameters();
   state_ = -1;
   stateTime_ = 0;
@@ -347,25 +347,8 @@ void Animator::ResetParameters() {
   params_ = std::move(fresh);
 }
 
-void Animator::EnsureController() {
-  if (controllerPath_ == loadedPath_) return;
-  loadedPath_ = controllerPath_;
-  if (controllerPath_.empty()) {
-    controller_.reset();
-    return;
-  }
-  try {
-    auto c = LoadControllerAsset(controllerPath_);
-    SetController(std::move(c));
-  } catch (const DataError& e) {
-    controller_.reset();
-    Log::Error(std::string("Animator on '") + gameObject().name + "': " + e.what());
-  }
-}
-
 bool Animator::Play(const std::string& state) {
   Wake();
-  EnsureController();
   if (!controller_) return false;
   int idx = controller_->stateIndex(state);
   if (idx < 0) return false;
@@ -543,9 +526,10 @@ void Animator::FireEvents(const AnimClip& clip, double from, double to) {
   if (clip.events.empty() || !(to > from)) return;
   GameObject& obj = gameObject();
   auto fire = [&](const AnimEvent& ev) {
-    if (!CallOperation(obj, ev.op) &&
-        std::find(warnedOps_.begin(), warnedOps_.end(), ev.op) == warnedOps_.end()) {
-      warnedOps_.push_back(ev.op);
+    if (!warned_) warned_ = std::make_unique<Warned>();
+    auto& said = warned_->ops;
+    if (!CallOperation(obj, ev.op) && std::find(said.begin(), said.end(), ev.op) == said.end()) {
+      said.push_back(ev.op);
       Log::Error("Animator on '" + obj.name + "': clip event '" + ev.op + "' of " + clip.path +
                  " found no component with that operation");
     }
@@ -580,7 +564,6 @@ void Animator::OnAttach() {
     sys->Add(this);
     registered_ = true;
   }
-  EnsureController();
 }
 
 void Animator::OnDetach() {
@@ -625,7 +608,6 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
        [](Animator& a, const json& j, LoadContext& ctx) {
          if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
            a.controllerPath_.clear();
-           a.loadedPath_.clear();
            a.controller_.reset();
            return;
          }
@@ -638,7 +620,6 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
            ctx.fail(e.what());
          }
          a.controllerPath_ = path;
-         a.loadedPath_ = path;
        },
        [](const Animator& a) { return json(a.controllerPath_); })
       .state("state", [](const Animator& a) { return json(a.currentState()); })

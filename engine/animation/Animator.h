@@ -95,7 +95,6 @@ class Animator : public Component {
   const Param* find(const std::string& name) const;
   Param& findOrAdd(const std::string& name, AnimParamType type);
   void ResetParameters();
-  void EnsureController();
   void Enter(int state);
   // Whether it may rest now (see above); Wake brings it back to the updates.
   bool MayRest();
@@ -110,14 +109,17 @@ class Animator : public Component {
 
   std::string controllerPath_;
   std::shared_ptr<const AnimController> controller_;
-  std::string loadedPath_;
   std::vector<Param> params_;
   int state_ = -1;
   double stateTime_ = 0;
   bool started_ = false;
-  std::vector<std::string> warnedOps_;
-  // Parameter names asked for that the controller does not declare (typos), logged once each.
-  mutable std::vector<std::string> warnedParams_;
+  // Clip events that found no receiver, and parameter names asked for that
+  // the controller does not declare (typos): logged once each. Made when
+  // first needed (a pile of glowing pickups never needs it).
+  struct Warned {
+    std::vector<std::string> ops, params;
+  };
+  mutable std::unique_ptr<Warned> warned_;
   void WarnUndeclared(const std::string& name) const;
   bool registered_ = false;
   // The picture and text on the animator's own object, as of ownLookedAt_
