@@ -8,9 +8,10 @@
 //   build/bench_game pile            what a resting pickup costs per frame
 // FH_BENCH_CENSUS=1 also prints, after each measurement, the live top-level
 // objects by name (what a long run piles up).
-// Under valgrind --tool=callgrind --instr-atstart=no only the measured frames
-// are counted, one dump per measurement: instruction counts that the load
-// of the machine does not change.
+// Under valgrind --tool=callgrind --instr-atstart=no
+// --toggle-collect='fh::Engine::RunFrame*' only the measured frames are
+// counted (the autopilot's own thinking left out), one dump per measurement:
+// instruction counts that the load of the machine does not change.
 //
 // boss: a level-10 hero of each kind in the "boss" scene, moved on to wave 5
 //   (both spawners running, as after four waves), with the loot of a whole run
