@@ -6,6 +6,7 @@
 #include "app/Bot.h"
 #include "enemies/EnemiesManager.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "hero/PlayerScript.h"
 #include "tests/core/TestSupport.h"
 
@@ -61,6 +62,44 @@ TEST(Bot, TheWarriorClearsWaveOneOfTheStuckSeed) {
   ASSERT_GE(r.report["waves"].size(), 2u) << r.report.dump();
   const double end = r.report["waves"][0]["end"].get<double>();
   EXPECT_LT(end, 80 + 60) << "wave 1 ended within a minute of its spawning";
+}
+
+// Once a wave's spawning is over, its last enemies hold it open: the bot
+// goes and gets them rather than keeping to empty ground. A crowd as big as
+// a late wave leaves is cleared well within a minute by every hero at
+// level 1, without dying.
+TEST(Bot, HuntsDownTheEnemiesLeftWhenSpawningEnds) {
+  for (int hero : {1, 2, 3, 4}) {
+    SCOPED_TRACE(hero);
+    EngineOptions o = test::HeadlessOptions();
+    o.seed = 4;
+    Engine e(o);
+    e.store().SetInt("characterInt", hero);
+    e.LoadSceneNow("boss");
+    Bot bot({true, "stop"});
+    EnemiesManager* first = nullptr;
+    for (int f = 0; f < 5; ++f) {
+      bot.BeforeFrame(e);
+      e.RunFrame(kDt);
+    }
+    for (GameObject* obj : Scene::Objects())
+      if (auto* m = obj->GetComponent<EnemiesManager>(); m && m->isFirstScript) first = m;
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 60; ++i) first->SpawnEnemy();
+    first->waveTimer = 1e4f;  // spawning ends now
+    const double end = Time::time();
+    int f = 0;
+    for (; f < static_cast<int>(70 / kDt) && EnemiesManager::publicWaveFloat < 2; ++f) {
+      bot.BeforeFrame(e);
+      e.RunFrame(kDt);
+    }
+    bot.BeforeFrame(e);
+    const json r = bot.Report();
+    EXPECT_EQ(r["deaths"], 0);
+    ASSERT_GE(r["waves"].size(), 2u) << r.dump();
+    const double clear = r["waves"][0]["end"].get<double>() - end;
+    EXPECT_LT(clear, 45);
+  }
 }
 
 }  // namespace
