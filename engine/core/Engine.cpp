@@ -435,10 +435,19 @@ json Engine::Dump(const std::vector<std::string>& names, const std::vector<std::
 
 // ---------------------------------------------------------------- facades
 
+namespace {
+// A name or tag test for the scene-wide searches, which look at every
+// object: most differ in length or first letter, told apart without a
+// call to compare the text.
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (b.empty() || (a[0] == b[0] && a == b));
+}
+}  // namespace
+
 GameObject* Scene::FindActive(const std::string& name) {
   Engine& e = Engine::Current();
   for (GameObject* o : e.objects())
-    if (o->name == name && !o->removed() && o->activeInHierarchy()) return o;
+    if (SameText(o->name, name) && !o->removed() && o->activeInHierarchy()) return o;
   e.NoteFailedLookup(name);
   return nullptr;
 }
@@ -456,7 +465,7 @@ void Engine::NoteFailedLookup(const std::string& name) {
 std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
   for (GameObject* o : Engine::Current().objects())
-    if (o->tag == tag && !o->removed() && o->activeInHierarchy()) out.push_back(o);
+    if (SameText(o->tag, tag) && !o->removed() && o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 
