@@ -325,6 +325,7 @@ std::shared_ptr<const AnimController> ParseController(const json& j, const std::
       cond.param = StringAt(cj, "param", path, cw);
       const AnimParamDef* def = c->parameter(cond.param);
       if (!def) Fail(path, cw + ".param", "no parameter named '" + cond.param + "'");
+      cond.paramIndex = int(def - c->parameters.data());
       std::string op = StringAt(cj, "op", path, cw);
       AnimParamType needs;
       if (op == "greater") { cond.op = AnimCondOp::Greater; needs = AnimParamType::Float; }

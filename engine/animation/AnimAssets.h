@@ -97,6 +97,9 @@ struct AnimCondition {
   std::string param;
   AnimCondOp op = AnimCondOp::Trigger;
   float value = 0;
+  // Index of param in the controller's parameters (set when parsed; -1:
+  // look it up by name). An animator keeps its parameters in that order.
+  int paramIndex = -1;
 };
 
 struct AnimTransition {

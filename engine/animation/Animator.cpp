@@ -363,8 +363,16 @@ void Animator::Enter(int state) {
   quiet_ = controller_ && QuietState(*controller_, state);
 }
 
+// The declared parameters lead params_ in the controller's order (see
+// ResetParameters), so a parsed condition finds its own by index.
+const Animator::Param* Animator::ParamOf(const AnimCondition& c) const {
+  if (c.paramIndex >= 0 && size_t(c.paramIndex) < params_.size() && params_[c.paramIndex].name == c.param)
+    return &params_[c.paramIndex];
+  return find(c.param);
+}
+
 bool Animator::Holds(const AnimCondition& c) const {
-  const Param* p = find(c.param);
+  const Param* p = ParamOf(c);
   float f = p ? p->f : 0.0f;
   bool b = p && p->b;
   switch (c.op) {
@@ -409,7 +417,7 @@ void Animator::Update(float dt) {
   if (const AnimTransition* tr = FindTransition()) {
     for (auto& c : tr->conditions)
       if (c.op == AnimCondOp::Trigger)
-        if (Param* p = find(c.param)) p->trigger = false;
+        if (Param* p = ParamOf(c)) p->trigger = false;
     Enter(tr->to);
   }
 

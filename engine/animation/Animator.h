@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -100,6 +101,9 @@ class Animator : public Component {
   bool MayRest();
   void Wake();
   bool Holds(const AnimCondition& c) const;
+  // The parameter a condition of the current controller tests.
+  const Param* ParamOf(const AnimCondition& c) const;
+  Param* ParamOf(const AnimCondition& c) { return const_cast<Param*>(std::as_const(*this).ParamOf(c)); }
   const AnimTransition* FindTransition() const;
   void ApplyPose(const AnimClip& clip, double clipTime);
   GameObject* Target(const std::string& path);
