@@ -103,6 +103,7 @@ void Bot::Observe(Engine& engine, World& w) {
   if (!ps || ps->gameObject().removed() || !ps->inGame) return;
   GameObject& hero = ps->gameObject();
   w.hero = &hero;
+  w.endless = engine.activeScene() == "endless";
   w.pos = hero.transform().position().xy();
   w.speed = ps->speed;
   w.health = ps->health;
@@ -151,7 +152,7 @@ void Bot::Observe(Engine& engine, World& w) {
 
   // Pickups: orbs, coins, chests (they break into health), health. Only
   // those no enemy stands by are worth the walk; a badly hurt hero takes
-  // health from closer to the crowd.
+  // health before anything else.
   const bool hurt = w.health < 0.7f * w.maxhealth;
   const bool low = w.health < 0.4f * w.maxhealth;
   auto safe = [&](Vec2 p, float clear) {
@@ -163,19 +164,13 @@ void Bot::Observe(Engine& engine, World& w) {
     if (o->removed() || !o->activeInHierarchy() || o->transform().parent()) continue;
     Vec2 p = o->transform().position().xy();
     Pickup k{p, 0};
-    float clear = 1.3f;
     if (auto* x = o->GetComponent<Exp>()) k.value = x->enemy ? 1.0f : 50.0f;
     else if (o->tag == tags::hp) {
       if (w.health < w.maxhealth) k.value = low ? 12.0f : hurt ? 6.0f : 1.5f;
-      if (low) clear = 0.9f;
     } else if (o->name == "Coin") k.value = 1.5f;
     else if (o->name == "Chest") k.value = low ? 8.0f : hurt ? 4.0f : 1.0f;
-    if (k.value > 0 && safe(p, clear)) w.pickups.push_back(k);
+    if (k.value > 0 && safe(p, 1.3f)) w.pickups.push_back(k);
   }
-  // Calm: no enemy that hurts by touch is near, a good moment to sweep up orbs.
-  w.calm = true;
-  for (const Circle& e : w.enemies)
-    if (e.touchHurts && (e.p - w.pos).length() < 3.5f) w.calm = false;
 
   // How far the weapon reaches, from the hero's centre.
   if (ps->isWarrior) {
@@ -205,7 +200,8 @@ void Bot::Observe(Engine& engine, World& w) {
     w.armed = g && g->bulletCount > 0;
     // The empty gun is thrown and bursts a step ahead of the hero: enemies
     // close by when it does are killed at once.
-    w.blastComing = g && g->bulletCount <= 0;
+    // Not in the endless mode's ever-growing crowd, nor when badly hurt.
+    w.blastComing = g && g->bulletCount <= 0 && !w.endless && w.health > 0.4f * w.maxhealth;
     w.abilityReady = false;
   }
 
@@ -248,14 +244,14 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
       float k = e.touchHurts ? 30.0f : 3.0f;
       // The Cyborg's blast is on its way: let them come, it clears the ring round the hero.
       if (e.touchHurts && w.blastComing) k = 8;
-      // The Warrior's blade reaches only close in: when the wave waits for the
-      // last few, or its shield holds them off, it dares nearer.
-      if (e.touchHurts && w.shortBlade && (w.shieldUp || (w.hunting && w.enemies.size() <= 8))) k = 10;
+      // The Warrior's blade reaches only close in: once the wave waits for
+      // its last enemies, or its shield holds them off, it dares nearer.
+      if (e.touchHurts && w.shortBlade && (w.shieldUp || w.hunting)) k = 10;
       if (gap < 0) cost += k + 2 * k * -gap;
       else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
       // A shooter keeps room to back off, except into its own disc.
       if (e.touchHurts && w.ranged && !w.discUp && !w.blastComing && gap < 3)
-        cost += (w.hunting ? 2.0f : 4.0f) * std::exp(-gap / 0.7f);
+        cost += (w.hunting ? 2.0f : w.endless && w.health < 0.5f * w.maxhealth ? 6.0f : 4.0f) * std::exp(-gap / 0.7f);
     }
     // The crowd as a whole: keep to open ground, unless the wave waits for it.
     if (!w.hunting) cost += 0.15f / std::max(0.5f, (p - q).length());
@@ -291,7 +287,7 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
   // Pickups that are safe to take.
   float best = 0;
   for (const Pickup& k : w.pickups) best = std::max(best, k.value / (1 + (p - k.p).length()));
-  cost -= (w.calm && !w.hunting ? 3.0f : 1.5f) * best;
+  cost -= 1.5f * best;
   (void)dir;
   return cost;
 }

@@ -69,6 +69,7 @@ class Bot {
     std::vector<Circle> enemies, shots;
     std::vector<Pickup> pickups;
     bool boss = false;
+    bool endless = false;     // the endless mode: waves without end, survival first
     float reach = 1.5f;       // distance at which the weapon hits
     bool ranged = false;      // the hero shoots (wand, gun): it keeps its distance
     bool discUp = false;      // the Enchanter's disc circles the hero
@@ -80,7 +81,6 @@ class Bot {
     bool spawnOver = false;   // the standard wave's spawning is over
     bool hunting = false;     // spawning is over (or few are left): the last enemies hold the wave
     Vec2 crowd;               // where the living enemies stand, on average
-    bool calm = false;        // no enemy close: time to sweep up orbs
   };
 
   void Observe(Engine& engine, World& w);
