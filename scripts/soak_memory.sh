@@ -6,14 +6,13 @@
 #   FH_SOAK_SCENE    scene to play (default endless)
 # A small dump every 5 minutes of game time marks when each run got there,
 # so the report can give the memory at 5 minutes of game time and after it.
-# Resident memory is sampled in two parts: anonymous (heap, stacks, the
-# sanitizer's shadow) and file-backed (the binary's and libraries' code and
-# data, paged in the first time a code path runs, shared and clean). Only the
-# anonymous part is what the game holds, so growth is judged on it; the whole
-# resident figure is printed beside it. It ends with one line per hero:
-#   soak-memory hero=N minutes=M anon5_mb=A anon_max_after5_mb=B anon_end_mb=C
-#     growth_pct=P rss5_mb=.. rss_max_after5_mb=.. rss_growth_pct=..
-# and fails if a run fails or its anonymous memory grows by more than 10 %
+# Resident memory is sampled whole and in two parts: anonymous (heap, stacks,
+# the sanitizer's shadow) and file-backed (the binary's and libraries' code
+# and data, paged in the first time a code path runs). It ends with one line
+# per hero:
+#   soak-memory hero=N minutes=M rss5_mb=A rss_max_after5_mb=B rss_end_mb=C
+#     growth_pct=P anon5_mb=.. anon_max_after5_mb=.. anon_growth_pct=..
+# and fails if a run fails or its resident memory grows by more than 10 %
 # after its 5th minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,14 +84,16 @@ for hero in range(1, 5):
         after = [s[col] for s in samples if s[0] >= t5]
         at5 = before[-1] if before else after[0]
         peak = max(after) if after else at5
-        return at5, peak, samples[-1][col], 100.0 * (peak - at5) / at5
+        # the last sample of a run still whole (not one taken as it exits)
+        end = [v for v in after if v >= at5 / 2][-1:] or [at5]
+        return at5, peak, end[0], 100.0 * (peak - at5) / at5
 
-    a5, apeak, aend, agrowth = judge(2)
-    r5, rpeak, _, rgrowth = judge(1)
-    print(f"soak-memory hero={hero} minutes={minutes} anon5_mb={a5 / 1024:.1f} "
-          f"anon_max_after5_mb={apeak / 1024:.1f} anon_end_mb={aend / 1024:.1f} growth_pct={agrowth:.1f} "
-          f"rss5_mb={r5 / 1024:.1f} rss_max_after5_mb={rpeak / 1024:.1f} rss_growth_pct={rgrowth:.1f}")
-    bad |= agrowth > 10.0
+    r5, rpeak, rend, rgrowth = judge(1)
+    a5, apeak, _, agrowth = judge(2)
+    print(f"soak-memory hero={hero} minutes={minutes} rss5_mb={r5 / 1024:.1f} "
+          f"rss_max_after5_mb={rpeak / 1024:.1f} rss_end_mb={rend / 1024:.1f} growth_pct={rgrowth:.1f} "
+          f"anon5_mb={a5 / 1024:.1f} anon_max_after5_mb={apeak / 1024:.1f} anon_growth_pct={agrowth:.1f}")
+    bad |= rgrowth > 10.0
 sys.exit(1 if bad else 0)
 EOF
 exit "$failed"
