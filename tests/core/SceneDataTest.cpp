@@ -196,8 +196,11 @@ TEST(SceneData, DumpShowsObjectsFieldsAndSharedState) {
   EXPECT_TRUE(found);
   Scene::Remove(Scene::FindActive("Marker"));
   d = e.Dump();
-  for (auto& o : d["objects"])
-    if (o["name"] == "Spawner") EXPECT_TRUE(o["components"][0]["target"].is_null()) << "removed references print null";
+  for (auto& o : d["objects"]) {
+    if (o["name"] == "Spawner") {
+      EXPECT_TRUE(o["components"][0]["target"].is_null()) << "removed references print null";
+    }
+  }
 }
 
 }  // namespace

@@ -124,7 +124,9 @@ void CheckCommon(const Playthrough& run) {
   for (const Sample& s : run.samples) {
     EXPECT_GE(s.wave, 1);
     EXPECT_LE(s.wave, 6);
-    if (s.enemyAt.size() > 1) EXPECT_GT(Closest(s), 0.3f) << "enemies stacked at t " << s.time;
+    if (s.enemyAt.size() > 1) {
+      EXPECT_GT(Closest(s), 0.3f) << "enemies stacked at t " << s.time;
+    }
   }
   EXPECT_GT(run.samples[1].enemies, 5) << "the first wave spawns from the start";
 }

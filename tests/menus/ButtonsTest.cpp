@@ -82,7 +82,9 @@ TEST_F(ButtonsTest, PanelsOpenSilentlyWhilePauseSettingsAndSceneChangesClick) {
     const int before = Clicks();
     Press(c.op);
     EXPECT_EQ(Clicks() - before, c.clicks) << c.op;
-    if (!c.panel.empty()) EXPECT_EQ(Shown(c.panel), c.shown) << c.op;
+    if (!c.panel.empty()) {
+      EXPECT_EQ(Shown(c.panel), c.shown) << c.op;
+    }
   }
   for (const std::string op : {"menu", "normalMenu"}) {
     const int before = Clicks();

@@ -110,8 +110,11 @@ TEST(HeroFight, EachHeroOnAWalkClearsAGoodPartOfWaveOne) {
         << out.dump(1) << "\n";
     EXPECT_GE(r.kills, c.minKills) << c.name << ": " << r.spawned << " spawned";
     EXPECT_GE(r.kills * 2, r.spawned) << c.name << ": at least half of the enemies that came are dead";
-    if (c.minAlive >= 60) EXPECT_LT(r.diedAt, 0) << c.name << " died at " << r.diedAt;
-    else if (c.minAlive > 0 && r.diedAt >= 0) EXPECT_GE(r.diedAt, c.minAlive) << c.name << " died early";
+    if (c.minAlive >= 60) {
+      EXPECT_LT(r.diedAt, 0) << c.name << " died at " << r.diedAt;
+    } else if (c.minAlive > 0 && r.diedAt >= 0) {
+      EXPECT_GE(r.diedAt, c.minAlive) << c.name << " died early";
+    }
   }
 }
 
