@@ -172,7 +172,7 @@ void Boss(const Hero& h) {
   Engine e(o);
   PresetSettings(e, LevelTen(h.characterInt), "bench_game");
   e.LoadSceneNow("boss");
-  Bot bot({true, "stop", 1000});
+  Bot bot({true, "stop", 1000, {}});
   Frames(e, bot, 2);  // the hero and the spawners start
   for (GameObject* obj : Scene::Objects())
     if (auto* m = obj->GetComponent<EnemiesManager>()) {
@@ -194,7 +194,7 @@ void Endless(const Hero& h) {
   Engine e(o);
   PresetSettings(e, LevelTen(h.characterInt), "bench_game");
   e.LoadSceneNow("endless");
-  Bot bot({true, "stop", 1000});
+  Bot bot({true, "stop", 1000, {}});
   Frames(e, bot, 5 * 3600 - 600);
   double at5 = Measure(e, bot, 600, std::string("endless5-") + h.name);
   Print(h.name, "endless", "minutes=5", at5);
