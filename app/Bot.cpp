@@ -191,6 +191,7 @@ void Bot::Observe(Engine& engine, World& w) {
     Wand* wand = hero.GetComponentInChildren<Wand>();
     w.reach = wand ? wand->shootRange * 0.85f : 2.5f;
     w.ranged = true;
+    w.endlessRoom = 7;  // its wand kills slower than the endless crowd grows
     w.abilityReady = ps->enchanterDiscTimerCount >= ps->enchanterDiscTimer;
     w.discUp = ps->disc && ps->disc->activeSelf();
   } else if (ps->isCyborg) {
@@ -210,7 +211,8 @@ void Bot::Observe(Engine& engine, World& w) {
     for (EnemiesManager* m : {Scene::FindObjectOf<EnemiesManager>()})
       if (m && m->isFirstScript && !m->timerActive) w.hunting = w.spawnOver = true;
   }
-  if (w.enemies.size() <= 3) w.hunting = true;
+  // The endless mode has no wave to clear: a lull is only a lull.
+  if (w.enemies.size() <= 3 && !w.endless) w.hunting = true;
   for (const Circle& e : w.enemies) w.crowd = w.crowd + e.p;
   if (!w.enemies.empty()) w.crowd = w.crowd * (1.0f / w.enemies.size());
 }
@@ -251,7 +253,7 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
       else if (gap < 2.5f) cost += k * std::exp(-gap / 0.3f);
       // A shooter keeps room to back off, except into its own disc.
       if (e.touchHurts && w.ranged && !w.discUp && !w.blastComing && gap < 3)
-        cost += (w.hunting ? 2.0f : w.endless && w.health < 0.5f * w.maxhealth ? 6.0f : 4.0f) * std::exp(-gap / 0.7f);
+        cost += (w.hunting ? 2.0f : w.endless ? w.endlessRoom : 4.0f) * std::exp(-gap / 0.7f);
     }
     // The crowd as a whole: keep to open ground, unless the wave waits for it.
     if (!w.hunting) cost += 0.15f / std::max(0.5f, (p - q).length());

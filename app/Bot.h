@@ -70,6 +70,7 @@ class Bot {
     std::vector<Pickup> pickups;
     bool boss = false;
     bool endless = false;     // the endless mode: waves without end, survival first
+    float endlessRoom = 5;    // how hard a shooter keeps room to back off in the endless mode
     float reach = 1.5f;       // distance at which the weapon hits
     bool ranged = false;      // the hero shoots (wand, gun): it keeps its distance
     bool discUp = false;      // the Enchanter's disc circles the hero
