@@ -208,8 +208,10 @@ void Endless(const Hero& h) {
 
 size_t HeapBytes() { return mallinfo2().uordblks; }
 
-// The frame of a still scene with a pile of one kind of pickup.
-void Pile(const char* tmpl, const char* kind, int count, double bareMs) {
+// The frame of a still scene (the hero alone, the wave managers off) with a
+// pile of `count` copies of one pickup; with none it is the bare frame that
+// the piles are measured against.
+double Pile(const char* tmpl, const char* kind, int count, double bareMs) {
   EngineOptions o;
   o.headless = true;
   Engine e(o);
@@ -241,38 +243,17 @@ void Pile(const char* tmpl, const char* kind, int count, double bareMs) {
   CALLGRIND_STOP_INSTRUMENTATION;
   CALLGRIND_DUMP_STATS_AT((std::string("pile-") + kind).c_str());
   double ms = total / 600;
-  std::printf("scene=boss pile=%s count=%d frame_cpu_ms=%.4f ns_per_pickup=%.1f bytes_per_pickup=%zu\n", kind, count,
-              ms, (ms - bareMs) * 1e6 / count, bytes / count);
-  std::fflush(stdout);
-}
-
-double PileBare() {
-  EngineOptions o;
-  o.headless = true;
-  Engine e(o);
-  PresetSettings(e, LevelTen(1), "bench_game");
-  e.LoadSceneNow("boss");
-  e.RunFrame(kDt);
-  for (GameObject* obj : Scene::Objects())
-    if (auto* m = obj->GetComponent<EnemiesManager>()) m->enabled = false;
-  for (int i = 0; i < 61; ++i) e.RunFrame(kDt);
-  double total = 0;
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < 600; ++i) {
-    double t0 = CpuMs();
-    e.RunFrame(kDt);
-    total += CpuMs() - t0;
-  }
-  CALLGRIND_STOP_INSTRUMENTATION;
-  CALLGRIND_DUMP_STATS_AT("pile-none");
-  double ms = total / 600;
-  std::printf("scene=boss pile=none frame_cpu_ms=%.4f\n", ms);
+  if (count == 0)
+    std::printf("scene=boss pile=none frame_cpu_ms=%.4f\n", ms);
+  else
+    std::printf("scene=boss pile=%s count=%d frame_cpu_ms=%.4f ns_per_pickup=%.1f bytes_per_pickup=%zu\n", kind,
+                count, ms, (ms - bareMs) * 1e6 / count, bytes / count);
   std::fflush(stdout);
   return ms;
 }
 
 void Piles() {
-  double bare = PileBare();
+  double bare = Pile("", "none", 0, 0);
   Pile("templates/pickups/orb", "orb", 2000, bare);
   Pile("templates/pickups/chest", "chest", 2000, bare);
   Pile("templates/pickups/coin", "coin", 2000, bare);
