@@ -191,7 +191,7 @@ void Bot::Observe(Engine& engine, World& w) {
     Wand* wand = hero.GetComponentInChildren<Wand>();
     w.reach = wand ? wand->shootRange * 0.85f : 2.5f;
     w.ranged = true;
-    w.endlessRoom = 7;  // its wand kills slower than the endless crowd grows
+    w.endlessRoom = 9;  // its wand kills slower than the endless crowd grows
     w.abilityReady = ps->enchanterDiscTimerCount >= ps->enchanterDiscTimer;
     w.discUp = ps->disc && ps->disc->activeSelf();
   } else if (ps->isCyborg) {
