@@ -213,7 +213,7 @@ void Bot::Observe(Engine& engine, World& w) {
   }
   // The endless mode has no wave to clear: a lull is only a lull.
   if (w.enemies.size() <= 3 && !w.endless) w.hunting = true;
-  for (const Circle& e : w.enemies) w.crowd = w.crowd + e.p;
+  for (const Circle& e : w.enemies) w.crowd += e.p;
   if (!w.enemies.empty()) w.crowd = w.crowd * (1.0f / w.enemies.size());
 }
 
