@@ -315,7 +315,7 @@ void NavigationSystem::EnsureMesh() {
 
 // The workers' queries are made for the first upkeep that is spread: a
 // game whose crowds stay small makes neither threads nor queries.
-void NavigationSystem::EnsureWorkers(int count) {
+void NavigationSystem::EnsureWorkers(int work) {
   Workers& w = *workers_;
   const int want = std::max(1, threads);
   if (w.requested != want) {
@@ -326,7 +326,7 @@ void NavigationSystem::EnsureWorkers(int count) {
     w.Free();
     w.mesh = mesh_.get();
   }
-  const int n = w.pool.Spreads(count) ? w.pool.threads() : 1;
+  const int n = w.pool.Spreads(work) ? w.pool.threads() : 1;
   if (static_cast<int>(w.searches.size()) < n) w.searches.resize(n);
   if (static_cast<int>(w.queries.size()) >= n) return;
   w.queries.resize(n, nullptr);
@@ -351,19 +351,23 @@ void NavigationSystem::AfterFrameTicks(float dt) {
   EnsureMesh();
   if (!mesh_) return;
   const int count = static_cast<int>(agents_.size());
-  EnsureWorkers(count);
   tick_++;
-  for (NavAgent* a : agents_) PrepareAgent(*a);
-  workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); });
+  int plans = 0;
+  for (NavAgent* a : agents_) plans += PrepareAgent(*a) ? 1 : 0;
+  // A full path plan costs about two corridor upkeeps: a crowd that plans
+  // every tick is worth spreading sooner.
+  const int work = count + 2 * plans;
+  EnsureWorkers(work);
+  workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); }, work);
   for (NavAgent* a : agents_) ApplyAgent(*a);
 }
 
-void NavigationSystem::PrepareAgent(NavAgent& a) {
+bool NavigationSystem::PrepareAgent(NavAgent& a) {
   AgentState& s = *a.state;
   GameObject& obj = a.gameObject();
   s.placeObject = s.setVelocity = s.moveObject = s.rotate = false;
   s.active = !obj.removed() && obj.activeInHierarchy();
-  if (!s.active) return;
+  if (!s.active) return false;
   if (!s.rbLooked) {
     s.rb = obj.GetComponent<Rigidbody2D>();
     s.rbLooked = true;
@@ -374,6 +378,7 @@ void NavigationSystem::PrepareAgent(NavAgent& a) {
     s.destRef = dest.ref;
     dtVcopy(s.destPt, dest.pt);
   }
+  return s.destRef && (!s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0);
 }
 
 void NavigationSystem::ApplyAgent(NavAgent& a) {

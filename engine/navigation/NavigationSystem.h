@@ -64,7 +64,8 @@ class NavigationSystem : public System {
   int threads = DefaultThreads();
   static int DefaultThreads();
   // Threads that shared the last frame's upkeep: 1 for a crowd too small to
-  // be worth spreading (under 256 agents), else up to threads.
+  // be worth spreading (under 256 agents, a plan counted as three), else up
+  // to threads.
   int threadsUsed() const;
 
   // ---- used by the components ----
@@ -75,10 +76,10 @@ class NavigationSystem : public System {
 
  private:
   void EnsureMesh();
-  void PrepareAgent(NavAgent& a);
+  bool PrepareAgent(NavAgent& a);  // true when the agent plans its path this tick
   void UpdateAgent(NavAgent& a, float dt, int worker);
   void ApplyAgent(NavAgent& a);
-  void EnsureWorkers(int agents);
+  void EnsureWorkers(int work);
 
   Engine& engine_;
   std::vector<NavSurface*> surfaces_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -80,7 +81,8 @@ TEST(NavThreads, SpreadingThePathUpkeepChangesNoResult) {
 }
 
 // No thread is made before a batch big enough to spread; every job then runs
-// exactly once, batch after batch, and the pool says how many shared it.
+// exactly once, batch after batch, whatever the batch's size against the
+// threads' shares, and the pool says how many shared it.
 TEST(NavThreads, WorkersStartOnTheFirstSpreadBatch) {
   NavWorkers pool;
   pool.Resize(3);
@@ -97,9 +99,42 @@ TEST(NavThreads, WorkersStartOnTheFirstSpreadBatch) {
   EXPECT_EQ(pool.lastThreads(), 3);
   for (size_t i = 0; i < runs.size(); ++i)
     ASSERT_EQ(runs[i], (static_cast<int>(i) < NavWorkers::kMinSpread - 1 ? 1 : 0) + 50) << "job " << i;
+  // A few heavy jobs are spread too, fewer than the threads or than a block.
+  for (int count : {1, 2, 5, 13}) {
+    std::vector<std::atomic<int>> heavy(count);
+    for (int round = 0; round < 20; ++round)
+      pool.Run(count, [&](int i, int) { heavy[i]++; }, NavWorkers::kMinSpread);
+    EXPECT_EQ(pool.lastThreads(), 3);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(heavy[i].load(), 20) << count << " jobs, job " << i;
+  }
   pool.Resize(1);
   EXPECT_EQ(pool.started(), 1);
   pool.Run(static_cast<int>(runs.size()), [&](int, int worker) { EXPECT_EQ(worker, 0); });
+}
+
+// A crowd that plans its paths every tick is spread sooner than one that
+// follows kept corridors.
+TEST(NavThreads, PlanningCrowdsAreSpreadSooner) {
+  for (int interval : {1, 50}) {
+    Engine e(test::HeadlessOptions());
+    auto* nav = e.GetSystem<NavigationSystem>();
+    nav->threads = 2;
+    nav->replanInterval = interval;
+    auto* floor = Scene::Create("Floor")->AddComponent<NavSurface>();
+    floor->min = {-12, -8};
+    floor->max = {12, 8};
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 100; ++i) {
+      GameObject* o = Scene::Create("Walker");
+      o->transform().localPosition = Vec3(-11 + (i % 20) * 1.1f, -7 + (i / 20) * 1.5f, 0);
+      agents.push_back(o->AddComponent<NavAgent>());
+    }
+    for (int f = 0; f < 3; ++f) {
+      for (NavAgent* a : agents) a->SetDestination({8, 6, 0});
+      e.RunFrame(1.0f / 60);
+    }
+    EXPECT_EQ(nav->threadsUsed(), interval == 1 ? 2 : 1) << "re-planning every " << interval << " ticks";
+  }
 }
 
 TEST(NavThreads, DefaultIsAtMostTwo) {
