@@ -139,7 +139,12 @@ struct NavigationSystem::Workers {
   int requested = 1;              // threads last asked for
   const NavMesh* mesh = nullptr;  // the queries below are set up for it
   std::vector<dtNavMeshQuery*> queries;  // [0] unused: the mesh's own
-  std::vector<PolySearch> searches;
+  // Each thread's search scratch on cache lines of its own: a search
+  // writes its heap's size at every step.
+  struct alignas(64) Scratch {
+    PolySearch search;
+  };
+  std::vector<Scratch> searches;
   ~Workers() { Free(); }
   void Free() {
     for (dtNavMeshQuery* q : queries)
@@ -398,7 +403,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   GameObject& obj = a.gameObject();
   NavMesh::Impl& m = mesh_->impl();
   dtNavMeshQuery* query = worker == 0 ? m.query : workers_->queries[worker];
-  PolySearch& search = workers_->searches[worker];
+  PolySearch& search = workers_->searches[worker].search;
   const NavQueryContext q{m.hasGraph ? &m.graph : nullptr, &search, query, &m.filter};
   NavCorridor& cor = s.corridor;
   Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
