@@ -18,7 +18,10 @@
 //   lying where enemies die (orbs, coins, chests scattered over the arena).
 //   After 30 s of play, 600 frames of 1/60 s are measured.
 // endless: the "endless" scene with each level-10 hero, played to 5 and to
-//   30 minutes of game time; 600 frames are measured at each.
+//   30 minutes of game time; 600 frames are measured at each. Then the crowd
+//   is cut back to its size at 5 minutes (the enemies nearest the hero kept)
+//   and 300 frames are measured again: the cost of what the run piled up over
+//   time, apart from the crowd, which the waves grow (tougher enemies).
 // pile: the "boss" scene with the Warrior standing still and no spawner
 //   running, first bare, then with 2,000 resting orbs, 2,000 resting chests
 //   and 2,000 fresh coins dropped away from the hero; 600 frames each. Prints
@@ -117,6 +120,20 @@ void KeepHeroAlive() {
   if (PlayerScript* p = PlayerScript::instance.get()) p->health = std::max(p->health, p->maxhealth);
 }
 
+// Removes the enemies beyond the keep nearest to the hero.
+void KeepNearestEnemies(size_t keep) {
+  std::vector<GameObject*> enemies = Scene::FindAllWithTag("enemy");
+  if (enemies.size() <= keep) return;
+  PlayerScript* hero = PlayerScript::instance.get();
+  const Vec3 at = hero ? hero->transform().position() : Vec3();
+  auto dist = [&](GameObject* o) {
+    const Vec3 p = o->transform().position();
+    return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
+  };
+  std::stable_sort(enemies.begin(), enemies.end(), [&](GameObject* a, GameObject* b) { return dist(a) < dist(b); });
+  for (size_t i = keep; i < enemies.size(); ++i) Scene::Remove(enemies[i]);
+}
+
 void Frames(Engine& e, Bot& bot, int n) {
   for (int i = 0; i < n; ++i) {
     KeepHeroAlive();
@@ -199,11 +216,19 @@ void Endless(const Hero& h) {
   double at5 = Measure(e, bot, 600, std::string("endless5-") + h.name);
   Print(h.name, "endless", "minutes=5", at5);
   Census(std::string("endless5 ") + h.name);
+  const size_t crowdAt5 = Scene::FindAllWithTag("enemy").size();
   Frames(e, bot, 25 * 3600 - 600);
   double at30 = Measure(e, bot, 600, std::string("endless30-") + h.name);
   Print(h.name, "endless", "minutes=30", at30);
   Census(std::string("endless30 ") + h.name);
-  std::printf("hero=%s endless_30_over_5=%.2f\n", h.name, at5 > 0 ? at30 / at5 : 0.0);
+  // The run's state at 30 minutes with the crowd cut back to its size at 5
+  // (the enemies nearest the hero kept): what the run piled up over time,
+  // apart from a crowd that the waves' rules grow.
+  KeepNearestEnemies(crowdAt5);
+  double same = Measure(e, bot, 300, std::string("endless30-crowd5-") + h.name);
+  Print(h.name, "endless", "minutes=30 crowd=as_at_5", same);
+  std::printf("hero=%s endless_30_over_5=%.2f same_crowd_30_over_5=%.2f\n", h.name, at5 > 0 ? at30 / at5 : 0.0,
+              at5 > 0 ? same / at5 : 0.0);
 }
 
 size_t HeapBytes() { return mallinfo2().uordblks; }
