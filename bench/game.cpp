@@ -20,8 +20,9 @@
 // endless: the "endless" scene with each level-10 hero, played to 5 and to
 //   30 minutes of game time; 600 frames are measured at each. Then the crowd
 //   is cut back to its size at 5 minutes (the enemies nearest the hero kept)
-//   and 300 frames are measured again: the cost of what the run piled up over
-//   time, apart from the crowd, which the waves grow (tougher enemies).
+//   and 60 frames are measured, five times over: the cost of what the run
+//   piled up over time, apart from the crowd, which the waves grow (tougher
+//   enemies).
 // pile: the "boss" scene with the Warrior standing still and no spawner
 //   running, first bare, then with 2,000 resting orbs, 2,000 resting chests
 //   and 2,000 fresh coins dropped away from the hero; 600 frames each. Prints
@@ -224,8 +225,13 @@ void Endless(const Hero& h) {
   // The run's state at 30 minutes with the crowd cut back to its size at 5
   // (the enemies nearest the hero kept): what the run piled up over time,
   // apart from a crowd that the waves' rules grow.
-  KeepNearestEnemies(crowdAt5);
-  double same = Measure(e, bot, 300, std::string("endless30-crowd5-") + h.name);
+  // Cut back five times, a second of frames each: the waves keep spawning.
+  double same = 0;
+  for (int round = 0; round < 5; ++round) {
+    KeepNearestEnemies(crowdAt5);
+    Frames(e, bot, 2);  // the cut enemies leave the scene, unmeasured
+    same += Measure(e, bot, 60, std::string("endless30-crowd5-") + h.name) / 5;
+  }
   Print(h.name, "endless", "minutes=30 crowd=as_at_5", same);
   std::printf("hero=%s endless_30_over_5=%.2f same_crowd_30_over_5=%.2f\n", h.name, at5 > 0 ? at30 / at5 : 0.0,
               at5 > 0 ? same / at5 : 0.0);
