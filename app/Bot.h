@@ -124,7 +124,6 @@ class Bot {
   };
   std::vector<WaveTime> waves_;
   float minHealth_ = 1e9f;
-  double hitTime_ = 0;   // game time spent losing health
 };
 
 }  // namespace fh

@@ -102,7 +102,7 @@ AudioSystem* AudioSystem::Current() {
   return Engine::HasCurrent() ? Engine::Current().GetSystem<AudioSystem>() : nullptr;
 }
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+AudioSystem::AudioSystem(Engine& engine) {
   if (engine.options().headless) {
     Log::Info("Audio: headless run, sounds play silent");
   } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

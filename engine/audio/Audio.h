@@ -105,7 +105,6 @@ class AudioSystem : public System {
  private:
   int Volume(const AudioSource& s) const;  // 0..128
 
-  Engine& engine_;
   bool device_ = false;
   float music_ = 0, sfx_ = 0;
   std::map<std::string, ClipInfo> clips_;

@@ -45,7 +45,7 @@ class Transform {
   Transform* Find(const std::string& childName) const;  // direct children only
 
  private:
-  friend class Scene;
+  friend struct Scene;
   friend class Engine;
   Vec3 WorldPosition() const;
   float WorldRotation() const;
@@ -92,7 +92,7 @@ class GameObject {
   uint64_t id() const { return id_; }  // creation order, unique per process
 
  private:
-  friend class Scene;
+  friend struct Scene;
   friend class Engine;
   friend class Transform;
   bool ActiveUpTheHierarchy() const;
@@ -132,7 +132,7 @@ class Component {
 
  private:
   friend class GameObject;
-  friend class Scene;
+  friend struct Scene;
   friend class Engine;
   friend class TypeInfo;
   GameObject* owner_ = nullptr;
@@ -169,7 +169,7 @@ class Behaviour : public Component {
   bool inFramePass() const { return !frameTicksOff_; }
 
  private:
-  friend class Scene;
+  friend struct Scene;
   friend class Engine;
   bool created_ = false;
   bool started_ = false;

@@ -74,7 +74,7 @@ Vec2 ScreenSize() {
 
 UISystem* UISystem::Current() { return g_ui; }
 
-UISystem::UISystem(Engine& engine) : engine_(engine) { g_ui = this; }
+UISystem::UISystem(Engine&) { g_ui = this; }
 UISystem::~UISystem() {
   if (g_ui == this) g_ui = nullptr;
 }

@@ -42,7 +42,6 @@ class UISystem : public System {
   void EndPress(bool click);
   void DrawElement(Painter& p, const UIElement& e);
 
-  Engine& engine_;
   std::vector<Canvas*> canvases_;  // registration order
   Ref<Component> target_;          // what the pointer pressed on
 };

@@ -44,7 +44,9 @@ TEST(EndlessRunScenario, TwentyMinutesReachWaveFourWithBannersInBothLanguagesAnd
     char expected[16];
     std::snprintf(expected, sizeof expected, "%02d:59", s.minute - 1);
     EXPECT_EQ(s.clock, expected) << "minute " << s.minute;
-    if (i > 0) EXPECT_GE(s.wave, samples[i - 1].wave);
+    if (i > 0) {
+      EXPECT_GE(s.wave, samples[i - 1].wave);
+    }
     const std::string number = std::to_string(static_cast<int>(s.wave));
     if (s.minute < 10) {
       EXPECT_EQ(s.banner, "Wave " + number) << "minute " << s.minute;
