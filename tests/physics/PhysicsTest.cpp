@@ -532,6 +532,8 @@ TEST(PhysicsLayers, OnlyLayersThatMeetTouch) {
   const Case cases[] = {
       {"Enemy", "Pickup", true, false},   {"EnemyAttack", "Pickup", true, false},
       {"Hero", "Pickup", true, true},     {"Weapon", "Pickup", true, true},
+      {"Weapon", "Loot", true, false},    {"Hero", "Loot", true, true},
+      {"Enemy", "Loot", true, false},
       {"Enemy", "Default", false, true},  {"Enemy", "Enemy", false, true},
       {"EnemyAttack", "Default", true, true}, {"Hero", "EnemySensor", true, false},
   };
@@ -612,20 +614,24 @@ TEST(PhysicsLayers, BrokenMatricesAreErrorsNamingTheLayer) {
   EXPECT_FALSE(ok.Meet(0, 1));
 }
 
-// Pickups lie on their own layer, which the heroes' bodies meet and no
-// collider of an enemy or an enemy's shot does.
+// Pickups lie on their own layers, which the heroes' bodies meet and no
+// collider of an enemy or an enemy's shot does: chests on one the weapons
+// meet too (they break on a hit), the rest on one only the hero meets.
 TEST(PhysicsLayers, TemplatesKeepPickupsAwayFromEnemies) {
   Engine e(test::HeadlessOptions());
   const PhysicsLayers& layers = PhysicsLayers::Current();
   const int pickup = layers.Find("Pickup");
+  const int loot = layers.Find("Loot");
   ASSERT_GE(pickup, 0);
-  enum class Want { Pickup, Hero, NoPickups };
+  ASSERT_GE(loot, 0);
+  enum class Want { Pickup, Loot, Hero, NoPickups };
   struct Case {
     const char* tmpl;
     Want want;  // of every collider in the copy
   };
   const Case cases[] = {
-      {"templates/pickups/orb", Want::Pickup},          {"templates/pickups/coin", Want::Pickup},
+      {"templates/pickups/orb", Want::Loot},            {"templates/pickups/coin", Want::Loot},
+      {"templates/pickups/health", Want::Loot},         {"templates/pickups/boss_reward", Want::Loot},
       {"templates/pickups/chest", Want::Pickup},        {"templates/enemies/enemy_melee", Want::NoPickups},
       {"templates/enemies/enemy_ranged", Want::NoPickups}, {"templates/enemies/enemy_bullet", Want::NoPickups},
       {"templates/heroes/hero_warrior", Want::Hero},    {"templates/heroes/hero_cyborg", Want::Hero},
@@ -645,12 +651,17 @@ TEST(PhysicsLayers, TemplatesKeepPickupsAwayFromEnemies) {
         if (c.want == Want::Pickup) {
           EXPECT_EQ(col->layer, pickup);
         }
+        if (c.want == Want::Loot) {
+          EXPECT_EQ(col->layer, loot);
+        }
         if (c.want == Want::NoPickups) {
           EXPECT_FALSE(layers.Meet(col->layer, pickup)) << layers.name(col->layer);
+          EXPECT_FALSE(layers.Meet(col->layer, loot)) << layers.name(col->layer);
         }
         // The hero's own body picks things up.
         if (c.want == Want::Hero && o == tree.roots[0]) {
           EXPECT_TRUE(layers.Meet(col->layer, pickup));
+          EXPECT_TRUE(layers.Meet(col->layer, loot));
         }
       }
     EXPECT_GT(n, 0);
