@@ -224,8 +224,8 @@ void Endless(const Hero& h) {
   Census(std::string("endless30 ") + h.name);
   // The run's state at 30 minutes with the crowd cut back to its size at 5
   // (the enemies nearest the hero kept): what the run piled up over time,
-  // apart from a crowd that the waves' rules grow.
-  // Cut back five times, a second of frames each: the waves keep spawning.
+  // apart from a crowd that the waves' rules grow. Cut back five times, a
+  // second of frames each, as the waves keep spawning.
   double same = 0;
   for (int round = 0; round < 5; ++round) {
     KeepNearestEnemies(crowdAt5);

@@ -4,11 +4,10 @@
 // once every job is done. Each thread has a share of the jobs, the same
 // stretch of them batch after batch (an agent's path data stays in one
 // core's cache), taken in blocks; a thread done with its share takes blocks
-// from the others' shares. Each
-// job is told which worker runs it (0 is the calling thread) so that it can
-// use that worker's own scratch. What a job writes must depend only on the
-// job, never on the worker or the order, so results do not depend on the
-// number of threads.
+// from the others' shares. Each job is told which worker runs it (0 is the
+// calling thread) so that it can use that worker's own scratch. What a job
+// writes must depend only on the job, never on the worker or the order, so
+// results do not depend on the number of threads.
 //
 // The threads are made on the first batch big enough to be spread, so a game
 // whose crowds stay small never has them. After a batch a worker watches for

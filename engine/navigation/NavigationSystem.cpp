@@ -359,8 +359,9 @@ void NavigationSystem::AfterFrameTicks(float dt) {
   tick_++;
   int plans = 0;
   for (NavAgent* a : agents_) plans += PrepareAgent(*a) ? 1 : 0;
-  // A full path plan costs about two corridor upkeeps: a crowd that plans
-  // every tick is worth spreading sooner.
+  // A crowd that plans its paths every tick gains from spreading sooner (a
+  // hundred such agents: the upkeep takes half the time on two threads), so
+  // a plan counts as two more jobs.
   const int work = count + 2 * plans;
   EnsureWorkers(work);
   workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); }, work);
@@ -383,7 +384,11 @@ bool NavigationSystem::PrepareAgent(NavAgent& a) {
     s.destRef = dest.ref;
     dtVcopy(s.destPt, dest.pt);
   }
-  return s.destRef && (!s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0);
+  return s.destRef && PlansNow(s);
+}
+
+bool NavigationSystem::PlansNow(const AgentState& s) const {
+  return !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
 }
 
 void NavigationSystem::ApplyAgent(NavAgent& a) {
@@ -444,7 +449,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   // Follow the destination with the corridor; plan anew where it cannot.
   if (!s.destRef) return;
   const float* destPt = s.destPt;
-  bool replan = !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
+  bool replan = PlansNow(s);
   if (!replan && !dtVequal(destPt, s.request)) {
     cor.moveTargetPosition(destPt, q);
     if (dtVdist2DSqr(cor.getTarget(), destPt) > 1e-6f) replan = true;

@@ -77,6 +77,7 @@ class NavigationSystem : public System {
  private:
   void EnsureMesh();
   bool PrepareAgent(NavAgent& a);  // true when the agent plans its path this tick
+  bool PlansNow(const nav_detail::AgentState& s) const;  // a full plan is due (or none was made)
   void UpdateAgent(NavAgent& a, float dt, int worker);
   void ApplyAgent(NavAgent& a);
   void EnsureWorkers(int work);
