@@ -127,10 +127,7 @@ void KeepNearestEnemies(size_t keep) {
   if (enemies.size() <= keep) return;
   PlayerScript* hero = PlayerScript::instance.get();
   const Vec3 at = hero ? hero->transform().position() : Vec3();
-  auto dist = [&](GameObject* o) {
-    const Vec3 p = o->transform().position();
-    return (p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y);
-  };
+  auto dist = [&](GameObject* o) { return Distance(o->transform().position(), at); };
   std::stable_sort(enemies.begin(), enemies.end(), [&](GameObject* a, GameObject* b) { return dist(a) < dist(b); });
   for (size_t i = keep; i < enemies.size(); ++i) Scene::Remove(enemies[i]);
 }

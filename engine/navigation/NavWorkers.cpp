@@ -46,13 +46,11 @@ void NavWorkers::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
-    quitting_.store(true, std::memory_order_release);
   }
   wake_.notify_all();
   for (std::thread& t : pool_) t.join();
   pool_.clear();
   quit_ = false;
-  quitting_.store(false, std::memory_order_release);
 }
 
 void NavWorkers::Start() {
@@ -104,7 +102,7 @@ void NavWorkers::Work(int worker, unsigned seen) {
     unsigned batch;
     // The next batch often follows soon: watch for it before sleeping.
     Watch([&] {
-      return quitting_.load(std::memory_order_acquire) || published_.load(std::memory_order_acquire) != seen;
+      return quit_.load(std::memory_order_acquire) || batch_.load(std::memory_order_acquire) != seen;
     });
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -138,7 +136,6 @@ void NavWorkers::Run(int count, const Job& job, int work) {
     const unsigned long long tag = static_cast<unsigned long long>(batch) << 32;
     for (int share = 0; share < shares_; ++share)
       cursors_[share].next.store(tag | static_cast<unsigned>(ShareBegin(share, count)), std::memory_order_release);
-    published_.store(batch, std::memory_order_release);
   }
   wake_.notify_all();
   Drain(0, batch, job, count);

@@ -81,10 +81,10 @@ class NavWorkers {
   std::mutex mutex_;
   std::condition_variable wake_;      // a batch is published, or quit_
   std::condition_variable finished_;  // the batch's last job is done
-  unsigned batch_ = 0;                // guarded by mutex_; bumped for each batch
-  std::atomic<unsigned> published_{0};  // batch_, for workers watching without the lock
-  bool quit_ = false;                 // guarded by mutex_
-  std::atomic<bool> quitting_{false};   // quit_, likewise
+  // Both written under mutex_; atomic so that a watching worker may read
+  // them without it.
+  std::atomic<unsigned> batch_{0};  // bumped for each batch
+  std::atomic<bool> quit_{false};
   const Job* job_ = nullptr;          // guarded by mutex_; null between batches
   int count_ = 0;                     // guarded by mutex_
   // Per share: the batch (high half) and the share's next job not yet taken
