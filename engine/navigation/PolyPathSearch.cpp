@@ -230,18 +230,18 @@ int PolyGraph::StraightPath(const float* start, const float* end, const dtPolyRe
 void PolySearch::BubbleUp(int at, int i) {
   const float t = nodes_[i].total;
   int parent = (at - 1) / 2;
-  while (at > 0 && nodes_[heap_[parent]].total > t) {
+  while (at > 0 && heap_[parent].total > t) {
     heap_[at] = heap_[parent];
     at = parent;
     parent = (at - 1) / 2;
   }
-  heap_[at] = i;
+  heap_[at] = {t, i};
 }
 
 void PolySearch::TrickleDown(int at, int i) {
   int child = at * 2 + 1;
   while (child < heapSize_) {
-    if (child + 1 < heapSize_ && nodes_[heap_[child]].total > nodes_[heap_[child + 1]].total) child++;
+    if (child + 1 < heapSize_ && heap_[child].total > heap_[child + 1].total) child++;
     heap_[at] = heap_[child];
     at = child;
     child = at * 2 + 1;
@@ -255,15 +255,15 @@ void PolySearch::Push(int i) {
 }
 
 int PolySearch::Pop() {
-  const int top = heap_[0];
+  const int top = heap_[0].node;
   heapSize_--;
-  if (heapSize_ > 0) TrickleDown(0, heap_[heapSize_]);
+  if (heapSize_ > 0) TrickleDown(0, heap_[heapSize_].node);
   return top;
 }
 
 void PolySearch::Modify(int i) {
   for (int k = 0; k < heapSize_; ++k)
-    if (heap_[k] == i) {
+    if (heap_[k].node == i) {
       BubbleUp(k, i);
       return;
     }
@@ -278,7 +278,7 @@ int PolySearch::FindPath(const PolyGraph& g, dtPolyRef startRef, dtPolyRef endRe
   }
   if (static_cast<int>(nodes_.size()) != g.polyCount) {
     nodes_.assign(g.polyCount, Node{});
-    heap_.assign(g.polyCount + 1, 0);
+    heap_.assign(g.polyCount + 1, HeapEntry{});
     stamp_ = 0;
   }
   if (++stamp_ == 0) {  // wrapped: forget every stamp

@@ -90,7 +90,13 @@ class PolySearch {
   void TrickleDown(int at, int i);
 
   std::vector<Node> nodes_;
-  std::vector<int> heap_;
+  // The open list: a binary heap on total, each entry with its node's total
+  // beside it, so that sifting reads no node.
+  struct HeapEntry {
+    float total;
+    int node;
+  };
+  std::vector<HeapEntry> heap_;
   int heapSize_ = 0;
   unsigned stamp_ = 0;
 
