@@ -272,6 +272,10 @@ struct PhysicsSystem::Impl : public b2ContactListener {
     // Top-down bodies are slow against the step and walls thick: no sweeps.
     // (Box2D's time-of-impact pass costs most of a step in a pressing crowd.)
     world.SetContinuousPhysics(false);
+    // Bodies move by velocity and impulses, never by forces: there are no
+    // forces to clear after a step, which would write to every body (each
+    // resting pickup's too) on every step.
+    world.SetAutoClearForces(false);
   }
   ~Impl() override { world.SetContactListener(nullptr); }
 
