@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and components, and the behaviour base class.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ class Component;
 class GameObject;
 class TypeInfo;
 struct Contact;
+namespace detail {
+template <class T>
+bool IsA(const Component& c);
+}
 
 // Position, rotation and scale of an object relative to its parent.
 // Rotation is in degrees about the forward axis (0, 0, 1); counter-clockwise
@@ -135,8 +140,10 @@ class Component {
   friend struct Scene;
   friend class Engine;
   friend class TypeInfo;
+  template <class T> friend bool detail::IsA(const Component& c);
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  int typeIndex_ = -1;  // its TypeInfo's index
 };
 
 // Game logic attached to an object. The engine calls these hooks; see
@@ -179,10 +186,32 @@ class Behaviour : public Component {
 
 // ---- template implementations ----
 
+namespace detail {
+constexpr int kIsAMemo = 512;
+// Per class T, for each registered component class by its index: 0 not
+// known yet, 1 it is a T, 2 it is not. Worked out with dynamic_cast once per
+// class: the look-ups by class that every frame makes (the physics sync, the
+// UI layout, game code) compare a byte instead.
+template <class T>
+inline std::atomic<unsigned char> isAMemo[kIsAMemo];
+
+template <class T>
+bool IsA(const Component& c) {
+  const int i = c.typeIndex_;
+  if (i < 0 || i >= kIsAMemo) return dynamic_cast<const T*>(&c) != nullptr;
+  unsigned char v = isAMemo<T>[i].load(std::memory_order_relaxed);
+  if (v == 0) {
+    v = dynamic_cast<const T*>(&c) ? 1 : 2;
+    isAMemo<T>[i].store(v, std::memory_order_relaxed);
+  }
+  return v == 1;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (detail::IsA<T>(*c)) return static_cast<T*>(c.get());
   return nullptr;
 }
 
@@ -200,7 +229,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   std::vector<T*> out;
   if (!includeInactive && !activeInHierarchy()) return out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (detail::IsA<T>(*c)) out.push_back(static_cast<T*>(c.get()));
   for (auto* child : transform_.children()) {
     auto sub = child->gameObject().GetComponentsInChildren<T>(includeInactive);
     out.insert(out.end(), sub.begin(), sub.end());

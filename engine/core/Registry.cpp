@@ -27,6 +27,7 @@ std::unique_ptr<Component> TypeInfo::make() const {
   if (!create) throw std::logic_error("component type " + name + " cannot be created (abstract)");
   auto c = create();
   c->type_ = this;
+  c->typeIndex_ = index;
   return c;
 }
 
@@ -49,6 +50,7 @@ TypeInfo& Registry::add(const std::string& name, std::type_index t) {
   }
   types_.push_back(std::make_unique<TypeInfo>());
   TypeInfo* ti = types_.back().get();
+  ti->index = static_cast<int>(types_.size()) - 1;
   ti->name = name;
   ti->cppType = t;
   byName_[name] = ti;

@@ -81,6 +81,7 @@ class TypeInfo {
  public:
   std::string name;
   std::type_index cppType{typeid(void)};
+  int index = 0;  // order of registration: 0, 1, 2, ...
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
