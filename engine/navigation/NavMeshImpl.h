@@ -13,6 +13,8 @@ struct NavMesh::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+  // A point over the mesh is over one of the few polygons round it.
+  float pointExtents[3] = {1e-3f, 2, 1e-3f};
   float nearExtents[3] = {1, 1, 1};  // a first, cheap nearest-polygon search
   float allExtents[3] = {1, 1, 1};   // covers the whole mesh
   PolyGraph graph;                    // the agents' path search reads it
@@ -46,6 +48,13 @@ struct NavMesh::Impl {
   dtPolyRef Nearest(const float* p, float* out) const { return Nearest(query, p, out); }
   dtPolyRef Nearest(const dtNavMeshQuery* q, const float* p, float* out) const {
     dtPolyRef ref = 0;
+    // Over a polygon, the nearest one is among those whose bounds hold the
+    // point, and comes first among them as in the wider search: every other
+    // polygon is farther. Otherwise, the wider searches.
+    bool over = false;
+    q->findNearestPoly(p, pointExtents, &filter, &ref, out, &over);
+    if (ref && over) return ref;
+    ref = 0;
     q->findNearestPoly(p, nearExtents, &filter, &ref, out);
     if (!ref) q->findNearestPoly(p, allExtents, &filter, &ref, out);
     return ref;
