@@ -101,6 +101,7 @@ struct RawWorld {
   explicit RawWorld(int n) {
     world.SetAllowSleeping(false);
     world.SetContinuousPhysics(false);
+    world.SetAutoClearForces(false);
     for (const Box& b : kBoxes) {
       b2BodyDef def;
       def.position.Set(b.cx, b.cy);
