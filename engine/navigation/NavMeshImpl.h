@@ -13,10 +13,11 @@ struct NavMesh::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
-  // A point over the mesh is over one of the few polygons round it.
+  // The nearest-polygon searches, in turn: the polygons whose bounds hold
+  // the point, those within an agent's reach, the whole mesh.
   float pointExtents[3] = {1e-3f, 2, 1e-3f};
-  float nearExtents[3] = {1, 1, 1};  // a first, cheap nearest-polygon search
-  float allExtents[3] = {1, 1, 1};   // covers the whole mesh
+  float nearExtents[3] = {1, 1, 1};
+  float allExtents[3] = {1, 1, 1};
   PolyGraph graph;                    // the agents' path search reads it
   bool hasGraph = false;              // false: Detour's own search is used
 
