@@ -34,4 +34,4 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${FH_CMAKE_ARGS:-}
 fi
 # FH_TARGET limits the build to one target (the play script builds only the game).
-cmake --build "$BUILD_DIR" -j"$(nproc)" ${FH_TARGET:+--target "$FH_TARGET"}
+cmake --build "$BUILD_DIR" -j"${FH_JOBS:-$(nproc)}" ${FH_TARGET:+--target "$FH_TARGET"}
