@@ -103,6 +103,13 @@ void GameLanguage::WordDefine() {
       // The demo run behind the title screen.
       {"Watch the bot", "Botu izle"},
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
+      // The engine's notices about the save file.
+      {"Progress will not be saved (the save file cannot be written)",
+       "\u0130lerleme kaydedilmeyecek (kay\u0131t dosyas\u0131 yaz\u0131lam\u0131yor)"},
+      {"The last game's progress was kept aside and is saved now",
+       "Son oyunun ilerlemesi bir kenarda tutuldu ve \u015fimdi kaydedildi"},
+      {"The last game's progress is kept aside and will be saved",
+       "Son oyunun ilerlemesi bir kenarda tutuluyor ve kaydedilecek"},
   };
 }
 
