@@ -300,8 +300,7 @@ class CopyCounter {
     if (!j.is_object()) return 1;
     const bool copy = j.contains("template") && j["template"].is_string();
     const std::string tfile = copy ? AssetLoader::TemplateFile(j["template"].get<std::string>()) : "";
-    std::string name = NameOf(j);
-    if (copy && !j.contains("name") && !loader_.Resolve(tfile).empty()) name = NameOf(loader_.Json(tfile));
+    const std::string name = NameOf(j);
     const std::string path = parent.empty() ? name : parent + "/" + name;
     uint64_t n = copy ? CountCopy(tfile, file, path) : 1;
     if (j.contains("children") && j["children"].is_array())
@@ -322,8 +321,14 @@ class CopyCounter {
   }
 
  private:
-  static std::string NameOf(const json& j) {
-    return j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  // The name the builder gives the object of j: its own, else that of the
+  // root of the template it copies (followed a few levels).
+  std::string NameOf(const json& j, int depth = 0) {
+    if (!j.is_object()) return "";
+    if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+    if (depth > 32 || !j.contains("template") || !j["template"].is_string()) return "";
+    const std::string tfile = AssetLoader::TemplateFile(j["template"].get<std::string>());
+    return loader_.Resolve(tfile).empty() ? "" : NameOf(loader_.Json(tfile), depth + 1);
   }
 
   // Objects one copy of tfile makes, for the object at path of file.

@@ -97,7 +97,7 @@ TEST(TemplateLimits, ALoopNamesTheFileWhereItClosesAndTheChain) {
         {"templates/n/self.json",
          R"({"template": "templates/ui/button", "children": [{"name": "Again", "template": "templates/n/self"}]})"},
         {"scenes/s.json", R"({"objects": [{"template": "templates/n/self"}]})"}},
-       {"templates/n/self.json: object 'Again': copies the template 'templates/n/self.json'",
+       {"templates/n/self.json: object 'Button/Again': copies the template 'templates/n/self.json'",
         "copies: scenes/s.json > templates/n/self.json > templates/n/self.json"}},
       {"two templates copying each other",
        {{"templates/a.json", R"({"name": "A", "children": [{"template": "templates/b"}]})"},
