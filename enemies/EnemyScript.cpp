@@ -60,6 +60,7 @@ Routine EnemyScript::WaitAndHealth() {
 // ---------------------------------------------------------------- ticks
 
 void EnemyScript::OnTick() {
+  HitFlash::Gate(anim.get(), lastFlash_);
   if (dying_) return;
 
   if (waveTable == WaveTable::Endless) EndlessWaveManager(); else WaveManager();

@@ -98,6 +98,7 @@ class EnemyScript : public Behaviour {
     float rangedSpeed, rangedHealth, rangedFireRate, rangedShootRange;
   };
   void ApplyRow(const StatRow& row);
+  float lastFlash_ = -1e9f;  // game time of the last hit flash shown
   bool CanHurtByContact() const { return health > 0 && !dying_ && !shouldShoot; }
   void HurtHero(GameObject& hero);
 

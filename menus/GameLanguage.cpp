@@ -103,6 +103,29 @@ void GameLanguage::WordDefine() {
       // The demo run behind the title screen.
       {"Watch the bot", "Botu izle"},
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
+      // The comfort page and the pause panel's game speed.
+      {"comfort", "konfor"},
+      {"left-handed", "solak"},
+      {"joystick size", "joystick boyutu"},
+      {"dead zone", "\u00f6l\u00fc b\u00f6lge"},
+      {"UI size", "aray\u00fcz boyutu"},
+      {"screen shake", "ekran sars\u0131nt\u0131s\u0131"},
+      {"flashes", "parlamalar"},
+      {"damage numbers", "hasar say\u0131lar\u0131"},
+      {"vibration", "titre\u015fim"},
+      {"game speed", "oyun h\u0131z\u0131"},
+      {"frame cap", "kare s\u0131n\u0131r\u0131"},
+      {"move up", "yukar\u0131"},
+      {"move down", "a\u015fa\u011f\u0131"},
+      {"move left", "sola"},
+      {"move right", "sa\u011fa"},
+      {"ability", "yetenek"},
+      {"pause", "duraklat"},
+      {"on", "a\u00e7\u0131k"},
+      {"off", "kapal\u0131"},
+      {"press a key", "bir tu\u015fa bas"},
+      {"<", "<"},
+      {">", ">"},
   };
 }
 

@@ -94,10 +94,12 @@ class Engine {
 
   // Loads a scene at once (start-up and tests). Throws DataError.
   void LoadSceneNow(const std::string& name);
-  // Runs one frame of the given unscaled length in seconds.
+  // Runs one frame of the given unscaled length in seconds (two game
+  // frames of half of it, drawn once, for a 1/30 s frame under a 30 fps cap).
   void RunFrame(float unscaledDt);
-  // Carries out a requested scene load, if any (also done by RunFrame).
-  void FinishFrame();
+  // Carries out a requested scene load, if any (also done by RunFrame),
+  // and draws unless told not to.
+  void FinishFrame(bool draw = true);
 
   // ---- object model (used by the facades and the loader) ----
   GameObject* CreateObject(const std::string& name, Transform* parent);
@@ -149,6 +151,7 @@ class Engine {
   void AddDumpSection(const std::string& key, std::function<json()> fn) { dumpSections_[key] = std::move(fn); }
 
  private:
+  void RunGameFrame(float unscaledDt, bool draw);
   void RunPendingStarts();
   // The three passes: started behaviours whose class has its own hook of
   // that kind (TypeInfo's hears flags), in creation order. Objects that

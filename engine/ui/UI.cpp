@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -91,6 +92,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
           [](const Canvas& c) { return FieldTraits<Vec2>::dump(c.referenceResolution); })
       .field("match", &Canvas::match)
       .field("sortOrder", &Canvas::sortOrder)
+      .field("followUiScale", &Canvas::followUiScale)
       .op("Enable", &Canvas::Enable)
       .op("Disable", &Canvas::Disable);
 }
@@ -210,6 +212,9 @@ Vec2 Joystick::FromOffset(Vec2 offset, float radius, float deadZone, bool snapX,
   if (len == 0 || len < deadZone) return {};
   return Snap(v, snapX, snapY);
 }
+
+float Joystick::reach(float scale) const { return radius * Comfort::joystickSize() * scale; }
+float Joystick::effectiveDeadZone() const { return std::max(deadZone, Comfort::joystickDeadZone()); }
 
 Vec2 Joystick::Value() const {
   const Input::State& in = Input::state();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/render/RenderSystem.h"
 
@@ -81,14 +82,105 @@ UISystem::~UISystem() {
 
 void UISystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+namespace {
+bool OnScreen(const PixelRect& r, Vec2 screen) {
+  const float slack = 0.5f;
+  return r.x >= -slack && r.y >= -slack && r.x + r.w <= screen.x + slack && r.y + r.h <= screen.y + slack;
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  const float slack = 0.5f;
+  return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
+}
+
+// What the pictures and texts of each of a canvas's top-level widgets cover
+// (their children included), from the canvas's elements as laid out.
+std::vector<PixelRect> GroupBounds(const std::vector<UIElement>& els, size_t from, const std::vector<int>& group,
+                                   int groups) {
+  std::vector<PixelRect> out(static_cast<size_t>(groups), PixelRect{0, 0, -1, -1});
+  for (size_t i = from; i < els.size(); ++i) {
+    const int g = group[i - from];
+    const GameObject& o = *els[i].object;
+    if (g < 0 || (!o.GetComponent<Image>() && !o.GetComponent<Text>())) continue;
+    PixelRect& b = out[static_cast<size_t>(g)];
+    const PixelRect& r = els[i].rect;
+    if (b.w < 0) {
+      b = r;
+      continue;
+    }
+    const float x0 = std::min(b.x, r.x), y0 = std::min(b.y, r.y);
+    const float x1 = std::max(b.x + b.w, r.x + r.w), y1 = std::max(b.y + b.h, r.y + r.h);
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return out;
+}
+
+// One canvas at the player's UI scale. Grown, it is held to the largest
+// scale (down to its own) at which every widget that lies on the screen at
+// its own scale still does, and no two of its top-level widgets that lie
+// apart at its own scale meet: a bigger UI neither leaves the screen nor
+// piles up.
+void LayoutCanvas(Canvas* c, Vec2 screen, std::vector<UIElement>& out) {
+  const float base = c->ScaleFor(screen);
+  const float u = c->followUiScale ? Comfort::uiScale() : 1;
+  const UpRect whole{0, 0, screen.x, screen.y};
+  const size_t from = out.size();
+  if (u <= 1) {
+    Visit(c->gameObject(), whole, base * u, c, screen, true, out);
+    return;
+  }
+  std::vector<UIElement> own;
+  Visit(c->gameObject(), whole, base, c, screen, true, own);
+  const Transform* root = &c->gameObject().transform();
+  std::vector<int> group(own.size(), -1);
+  int groups = 0;
+  for (size_t i = 1; i < own.size(); ++i) {
+    const Transform* t = &own[i].object->transform();
+    if (t->parent() == root) group[i] = groups++;
+    else if (const Transform* p = t->parent())
+      for (size_t j = i; j-- > 1;)
+        if (&own[j].object->transform() == p) {
+          group[i] = group[j];
+          break;
+        }
+  }
+  std::vector<bool> inside(own.size());
+  for (size_t i = 0; i < own.size(); ++i) inside[i] = OnScreen(own[i].rect, screen);
+  const std::vector<PixelRect> apart0 = GroupBounds(own, 0, group, groups);
+  std::vector<std::pair<int, int>> apart;
+  for (int a = 0; a < groups; ++a)
+    for (int b = a + 1; b < groups; ++b)
+      if (apart0[a].w >= 0 && apart0[b].w >= 0 && !Overlap(apart0[a], apart0[b])) apart.push_back({a, b});
+
+  auto fits = [&](float k) {
+    out.resize(from);
+    Visit(c->gameObject(), whole, k, c, screen, true, out);
+    if (out.size() - from != own.size()) return true;  // cannot happen: the same tree
+    for (size_t i = 0; i < own.size(); ++i)
+      if (inside[i] && !OnScreen(out[from + i].rect, screen)) return false;
+    if (apart.empty()) return true;
+    const std::vector<PixelRect> bounds = GroupBounds(out, from, group, groups);
+    for (auto [a, b] : apart)
+      if (Overlap(bounds[a], bounds[b])) return false;
+    return true;
+  };
+  if (fits(base * u)) return;
+  float lo = 1, hi = u;  // fits at lo, not at hi
+  for (int i = 0; i < 8; ++i) {
+    const float mid = (lo + hi) / 2;
+    (fits(base * mid) ? lo : hi) = mid;
+  }
+  fits(base * lo);
+}
+}  // namespace
+
 std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   std::vector<Canvas*> order;
   for (Canvas* c : canvases_)
     if (Usable(c)) order.push_back(c);
   std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<UIElement> out;
-  for (Canvas* c : order)
-    Visit(c->gameObject(), UpRect{0, 0, screen.x, screen.y}, c->ScaleFor(screen), c, screen, true, out);
+  for (Canvas* c : order) LayoutCanvas(c, screen, out);
   return out;
 }
 
@@ -152,9 +244,9 @@ void UISystem::BeginFrame() {
     } else {
       const Vec2 p = in.pointer;
       if (auto* j = dynamic_cast<Joystick*>(c)) {
-        const float r = j->radius * e->scale;
+        const float r = j->reach(e->scale);
         Vec2 off{p.x - j->centre_.x, j->centre_.y - p.y};  // y up
-        j->value_ = Joystick::FromOffset(off, r, j->deadZone, j->snapX, j->snapY);
+        j->value_ = Joystick::FromOffset(off, r, j->effectiveDeadZone(), j->snapX, j->snapY);
         const float len = off.length();
         if (len > r && len > 0) off = off * (r / len);
         j->knob_ = {j->centre_.x + off.x, j->centre_.y - off.y};
@@ -255,7 +347,7 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
   if (auto* j = o.GetComponent<Joystick>()) {
     const float alpha = j->dragging() ? 1.0f : j->idleAlpha;
     if (alpha <= 0) return;
-    const float r = j->radius * e.scale;
+    const float r = j->reach(e.scale);
     const Vec2 rest{e.rect.x + e.rect.w * j->restPosition.x, e.rect.y + e.rect.h * (1 - j->restPosition.y)};
     const Vec2 c = j->dragging() ? j->centre_ : rest;
     const Vec2 k = j->dragging() ? j->knob_ : rest;
