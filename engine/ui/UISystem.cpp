@@ -93,94 +93,81 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
 }
 
-// What the pictures and texts of each of a canvas's top-level widgets cover
-// (their children included), from the canvas's elements as laid out.
-std::vector<PixelRect> GroupBounds(const std::vector<UIElement>& els, size_t from, const std::vector<int>& group,
-                                   int groups) {
-  std::vector<PixelRect> out(static_cast<size_t>(groups), PixelRect{0, 0, -1, -1});
-  for (size_t i = from; i < els.size(); ++i) {
-    const int g = group[i - from];
-    const GameObject& o = *els[i].object;
-    if (g < 0 || (!o.GetComponent<Image>() && !o.GetComponent<Text>())) continue;
-    PixelRect& b = out[static_cast<size_t>(g)];
-    const PixelRect& r = els[i].rect;
-    if (b.w < 0) {
-      b = r;
-      continue;
-    }
-    const float x0 = std::min(b.x, r.x), y0 = std::min(b.y, r.y);
-    const float x1 = std::max(b.x + b.w, r.x + r.w), y1 = std::max(b.y + b.h, r.y + r.h);
-    b = {x0, y0, x1 - x0, y1 - y0};
-  }
-  return out;
-}
-
-// One canvas at the player's UI scale. Grown, it is held to the largest
-// scale (down to its own) at which every widget that lies on the screen at
-// its own scale still does, and no two of its top-level widgets that lie
-// apart at its own scale meet: a bigger UI neither leaves the screen nor
-// piles up.
-void LayoutCanvas(Canvas* c, Vec2 screen, std::vector<UIElement>& out) {
-  const float base = c->ScaleFor(screen);
-  const float u = c->followUiScale ? Comfort::uiScale() : 1;
-  const UpRect whole{0, 0, screen.x, screen.y};
-  const size_t from = out.size();
-  if (u <= 1) {
-    Visit(c->gameObject(), whole, base * u, c, screen, true, out);
-    return;
-  }
-  std::vector<UIElement> own;
-  Visit(c->gameObject(), whole, base, c, screen, true, own);
-  const Transform* root = &c->gameObject().transform();
-  std::vector<int> group(own.size(), -1);
-  int groups = 0;
-  for (size_t i = 1; i < own.size(); ++i) {
-    const Transform* t = &own[i].object->transform();
-    if (t->parent() == root) group[i] = groups++;
-    else if (const Transform* p = t->parent())
-      for (size_t j = i; j-- > 1;)
-        if (&own[j].object->transform() == p) {
-          group[i] = group[j];
-          break;
-        }
-  }
-  std::vector<bool> inside(own.size());
-  for (size_t i = 0; i < own.size(); ++i) inside[i] = OnScreen(own[i].rect, screen);
-  const std::vector<PixelRect> apart0 = GroupBounds(own, 0, group, groups);
-  std::vector<std::pair<int, int>> apart;
-  for (int a = 0; a < groups; ++a)
-    for (int b = a + 1; b < groups; ++b)
-      if (apart0[a].w >= 0 && apart0[b].w >= 0 && !Overlap(apart0[a], apart0[b])) apart.push_back({a, b});
-
-  auto fits = [&](float k) {
-    out.resize(from);
-    Visit(c->gameObject(), whole, k, c, screen, true, out);
-    if (out.size() - from != own.size()) return true;  // cannot happen: the same tree
-    for (size_t i = 0; i < own.size(); ++i)
-      if (inside[i] && !OnScreen(out[from + i].rect, screen)) return false;
-    if (apart.empty()) return true;
-    const std::vector<PixelRect> bounds = GroupBounds(out, from, group, groups);
-    for (auto [a, b] : apart)
-      if (Overlap(bounds[a], bounds[b])) return false;
-    return true;
-  };
-  if (fits(base * u)) return;
-  float lo = 1, hi = u;  // fits at lo, not at hi
-  for (int i = 0; i < 8; ++i) {
-    const float mid = (lo + hi) / 2;
-    (fits(base * mid) ? lo : hi) = mid;
-  }
-  fits(base * lo);
-}
 }  // namespace
 
+// The canvases grow together by the player's UI scale, held to the
+// largest factor (down to 1) at which every picture and text in sight that
+// lies on the screen at factor 1 still does, and none meets another, of
+// another top-level widget or canvas, that it lies apart from at 1: a
+// bigger UI neither leaves the screen nor piles up. What an opaque
+// full-screen picture (an open panel's backdrop) covers is out of sight.
 std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   std::vector<Canvas*> order;
   for (Canvas* c : canvases_)
     if (Usable(c)) order.push_back(c);
   std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const UpRect whole{0, 0, screen.x, screen.y};
+  auto layout = [&](float factor, std::vector<UIElement>& out) {
+    out.clear();
+    for (Canvas* c : order)
+      Visit(c->gameObject(), whole, c->ScaleFor(screen) * (c->followUiScale ? factor : 1), c, screen, true, out);
+  };
+  const float u = Comfort::uiScale();
   std::vector<UIElement> out;
-  for (Canvas* c : order) LayoutCanvas(c, screen, out);
+  if (u <= 1) {  // smaller or the same: nothing can leave the screen or meet
+    layout(u, out);
+    return out;
+  }
+  std::vector<UIElement> own;
+  layout(1, own);
+
+  // The pictures and texts in sight on growing canvases, with the
+  // top-level widget (or canvas) each belongs to.
+  size_t cover = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const auto* im = own[i].object->GetComponent<Image>();
+    const PixelRect& r = own[i].rect;
+    if (im && im->color.a >= 0.5f && r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= screen.x - 0.5f &&
+        r.y + r.h >= screen.y - 0.5f)
+      cover = i;
+  }
+  std::vector<size_t> leaves;
+  std::vector<const GameObject*> groupOf;
+  for (size_t i = cover; i < own.size(); ++i) {
+    const GameObject& o = *own[i].object;
+    const auto* tx = o.GetComponent<Text>();
+    if (!own[i].canvas->followUiScale || (!o.GetComponent<Image>() && !(tx && !tx->text.empty()))) continue;
+    const Transform* root = &own[i].canvas->gameObject().transform();
+    const Transform* t = &o.transform();
+    while (t != root && t->parent() && t->parent() != root) t = t->parent();
+    leaves.push_back(i);
+    groupOf.push_back(&t->gameObject());
+  }
+  std::vector<size_t> inside;
+  for (size_t a = 0; a < leaves.size(); ++a)
+    if (OnScreen(own[leaves[a]].rect, screen)) inside.push_back(leaves[a]);
+  std::vector<std::pair<size_t, size_t>> apart;
+  for (size_t a = 0; a < leaves.size(); ++a)
+    for (size_t b = a + 1; b < leaves.size(); ++b)
+      if (groupOf[a] != groupOf[b] && !Overlap(own[leaves[a]].rect, own[leaves[b]].rect))
+        apart.push_back({leaves[a], leaves[b]});
+
+  auto fits = [&](float factor) {
+    layout(factor, out);
+    if (out.size() != own.size()) return true;  // cannot happen: the same trees
+    for (size_t i : inside)
+      if (!OnScreen(out[i].rect, screen)) return false;
+    for (auto [a, b] : apart)
+      if (Overlap(out[a].rect, out[b].rect)) return false;
+    return true;
+  };
+  if (fits(u)) return out;
+  float lo = 1, hi = u;  // fits at lo, not at hi
+  for (int i = 0; i < 8; ++i) {
+    const float mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  fits(lo);
   return out;
 }
 

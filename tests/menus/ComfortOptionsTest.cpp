@@ -89,12 +89,16 @@ TEST(ComfortHud, LeftHandedMirrorsTheHudAndBackAtOnce) {
   for (const char* n : mirrored) EXPECT_FLOAT_EQ(g.Element(n).rect.x, right[n].x) << n;
 }
 
-TEST(ComfortUi, UiScaleGrowsEveryButtonOfTheTitle) {
-  Game g("Menu");
+// Where the screen has room (the pause panel and the pause button), every
+// button is 1.5 times as big at a UI scale of 1.5.
+TEST(ComfortUi, UiScaleGrowsEveryButtonWhereThereIsRoom) {
+  Game g("boss");
+  CallOperation(*g.Object("Pause Canvas"), "pauseGame");
+  g.Frames(1);
   std::map<GameObject*, PixelRect> before;
   for (const UIElement& e : g.Layout())
     if (e.object->GetComponent<Button>()) before[e.object] = e.rect;
-  ASSERT_GT(before.size(), 3u);
+  ASSERT_GE(before.size(), 5u);
   g.engine.store().SetFloat("uiScale", 1.5f);
   int seen = 0;
   for (const UIElement& e : g.Layout()) {
@@ -104,6 +108,21 @@ TEST(ComfortUi, UiScaleGrowsEveryButtonOfTheTitle) {
     EXPECT_NEAR(e.rect.h, before[e.object].h * 1.5f, 0.01f) << e.object->name;
   }
   EXPECT_EQ(seen, static_cast<int>(before.size()));
+  g.engine.store().SetFloat("uiScale", 0.8f);
+  for (const UIElement& e : g.Layout())
+    if (before.count(e.object)) EXPECT_NEAR(e.rect.w, before[e.object].w * 0.8f, 0.01f) << e.object->name;
+}
+
+// Where it has not, a grown canvas is held at the largest scale at which
+// nothing leaves the screen and its parts stay apart: the title's column
+// of buttons grows less than asked.
+TEST(ComfortUi, ACanvasWithoutRoomGrowsAsFarAsItCan) {
+  Game g("Menu");
+  const float w = g.Element("Quit Button").rect.w;
+  g.engine.store().SetFloat("uiScale", 1.6f);
+  const float grown = g.Element("Quit Button").rect.w;
+  EXPECT_GE(grown, w);
+  EXPECT_LT(grown, w * 1.6f);
 }
 
 bool Inside(const PixelRect& r, Vec2 s) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.x + 0.5f && r.y + r.h <= s.y + 0.5f; }
@@ -117,8 +136,11 @@ bool Below(const GameObject* o, const GameObject* root) {
 }
 
 // At the largest UI scale on a 19.5:9 phone and on a 4:3 tablet, every
-// screen keeps on the screen what lies on it at the normal scale, and the
-// buttons of the screen in front do not overlap.
+// screen keeps on the screen what lies on it at the normal scale (in front:
+// an open panel's, or all on the title and the HUD), and no
+// two of the texts and buttons in front that lie apart at the normal scale
+// meet (the title's with the coin balance's, the HUD's with the pause
+// button's).
 TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
   struct Screen { const char* scene; std::vector<std::string> open; std::string front; };
   const Screen screens[] = {
@@ -127,7 +149,7 @@ TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
       {"Menu", {"Settings Panel", "Comfort Panel"}, "Comfort Panel"},
       {"Menu", {"Standard Panel"}, "Standard Panel"},
       {"Menu", {"Market Panel"}, "Market Panel"},
-      {"boss", {}, "HUD"},
+      {"boss", {}, ""},
       {"boss", {"Pause Panel"}, "Pause Panel"},
   };
   for (const Screen& s : screens) {
@@ -138,24 +160,36 @@ TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
       o->SetActive(true);
     }
     g.Frames(1);
+    GameObject* front = s.front.empty() ? nullptr : g.Object(s.front);
+    auto widget = [&](const UIElement& e) {
+      const Text* t = e.object->GetComponent<Text>();
+      return ((t && !t->text.empty()) || e.object->GetComponent<Button>()) &&
+             (!front || Below(e.object, front)) && e.object->name != "Damage Number";
+    };
     for (Vec2 size : {Vec2{844, 390}, Vec2{1024, 768}}) {
       const std::string where = std::string(s.scene) + (s.front.empty() ? "" : " " + s.front) + " at " +
                                 std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
       g.engine.store().SetFloat("uiScale", 1);
       std::map<GameObject*, bool> onScreen;
-      for (const UIElement& e : g.Layout(size)) onScreen[e.object] = Inside(e.rect, size);
-      g.engine.store().SetFloat("uiScale", 1.6f);
-      const std::vector<UIElement> els = g.Layout(size);
-      GameObject* front = s.front.empty() ? nullptr : g.Object(s.front);
-      std::vector<const UIElement*> buttons;
-      for (const UIElement& e : els) {
-        if (onScreen[e.object]) EXPECT_TRUE(Inside(e.rect, size)) << where << ": " << e.object->name;
-        if (e.object->GetComponent<Button>() && (front ? Below(e.object, front) : true)) buttons.push_back(&e);
+      std::map<GameObject*, PixelRect> normal;
+      for (const UIElement& e : g.Layout(size)) {
+        onScreen[e.object] = Inside(e.rect, size);
+        if (widget(e)) normal[e.object] = e.rect;
       }
-      for (size_t i = 0; i < buttons.size(); ++i)
-        for (size_t j = i + 1; j < buttons.size(); ++j)
-          EXPECT_FALSE(Overlap(buttons[i]->rect, buttons[j]->rect))
-              << where << ": " << buttons[i]->object->name << " over " << buttons[j]->object->name;
+      g.engine.store().SetFloat("uiScale", 1.6f);
+      std::vector<const UIElement*> widgets;
+      const std::vector<UIElement> els = g.Layout(size);
+      for (const UIElement& e : els) {
+        if (onScreen[e.object] && (!front || Below(e.object, front)))  // what the panel covers may go
+          EXPECT_TRUE(Inside(e.rect, size)) << where << ": " << e.object->name;
+        if (widget(e)) widgets.push_back(&e);
+      }
+      for (size_t i = 0; i < widgets.size(); ++i)
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+          GameObject *a = widgets[i]->object, *b = widgets[j]->object;
+          if (Below(a, b) || Below(b, a) || Overlap(normal[a], normal[b])) continue;
+          EXPECT_FALSE(Overlap(widgets[i]->rect, widgets[j]->rect)) << where << ": " << a->name << " meets " << b->name;
+        }
     }
   }
 }
@@ -236,14 +270,17 @@ struct FlashWatch {
 TEST(ComfortFeel, NothingFlashesMoreThanThreeTimesASecondOverALongFight) {
   // The Cyborg fires many shots a second; the hero stands in the crowd,
   // kept alive, with every option on.
+  // Beside the enemies' own hits, the hero is hurt on every frame, as a
+  // crowd pressing on it does.
   Game g("boss", 4);
   FlashWatch w;
   for (int f = 0; f < 60 * 60; ++f) {
+    PlayerScript::instance->TakeDamage();
     PlayerScript::instance->health = PlayerScript::instance->maxhealth;
     g.Frames(1);
     w.Look();
   }
-  EXPECT_GT(w.flashes, 60) << "a fight with hits";
+  EXPECT_GT(w.flashes, 150) << "a fight with hits";
   EXPECT_LE(w.worstSecond, 3);
 }
 
