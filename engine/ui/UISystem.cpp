@@ -92,7 +92,6 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
   const float slack = 0.5f;
   return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
 }
-
 }  // namespace
 
 // The canvases grow together by the player's UI scale, held to the
