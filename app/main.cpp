@@ -49,11 +49,10 @@ int main(int argc, char** argv) {
       fh::Bot bot(fh::BotOptionsFrom(opt));
       return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
     }
-    if (opt.attractIdle > 0) {  // the demo behind the title screen
-      fh::Attract attract({opt.attractIdle});
-      return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
-    }
-    return fh::RunWindowed(engine);
+    // The demo behind the title screen: after the idle time (0: never by
+    // itself), and whenever "Watch the bot" asks for one.
+    fh::Attract attract({opt.attractIdle});
+    return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
   } catch (const fh::DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
     return 2;

@@ -59,8 +59,14 @@
   Module.fhQuery = function (what) {
     return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
   };
+  // A hidden page may be ended without warning: the game keeps what must
+  // not be lost (a finished run's coins), then the store is synced.
+  function leaving() {
+    if (Module.fhFrames > 0) Module.ccall('fh_web_leaving', null, [], []);
+    sync();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') sync();
+    if (document.visibilityState === 'hidden') leaving();
   });
-  window.addEventListener('pagehide', sync);
+  window.addEventListener('pagehide', leaving);
 })();
