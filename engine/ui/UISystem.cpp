@@ -81,6 +81,17 @@ UISystem::~UISystem() {
 
 void UISystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+void UISystem::Settle() {
+  dumpRects_.clear();
+  for (const UIElement& e : Layout(Vec2(1280, 720)))
+    if (e.object) dumpRects_[e.object] = e.rect;
+}
+
+const PixelRect* UISystem::DumpRect(const GameObject& object) const {
+  auto it = dumpRects_.find(&object);
+  return it != dumpRects_.end() ? &it->second : nullptr;
+}
+
 std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   std::vector<Canvas*> order;
   for (Canvas* c : canvases_)
