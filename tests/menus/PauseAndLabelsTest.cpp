@@ -160,7 +160,8 @@ TEST(Labels, ThePartsOwnEntriesKeepTheirTexts) {
   GameLanguage language;
   language.WordDefine();
   const std::pair<const char*, const char*> entries[] = {
-      {"Standart", "normal"}, {"Endless", "sonsuz"}, {"exit", "\u00e7\u0131k\u0131s"}, {"select", "sec"},
+      {"Standart", "normal"}, {"Endless", "sonsuz"}, {"exit", "\u00e7\u0131k\u0131s"},
+      {"select", "se\u00e7"},  // with its cedilla: "sec" was a slip
       {"buy", "sat\u0131n al"}, {"mystery character", "gizemli karakter"}, {"coming soon!", "yak\u0131nda gelecek!"},
       {"resume", "devam et"}, {"restart", "yeniden oyna"}, {"game paused", "oyun durdu"}, {"game over", "oyun bitti"},
       {"earn 2x", "2x kazan"}, {"settings", "ayarlar"}, {"BACK", "geri"}, {"music", "m\u00fczik"}, {"language", "dil"},
