@@ -233,6 +233,22 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
 
 }  // namespace
 
+std::vector<json> ScenarioSteps::Before(Engine& engine, int frame) {
+  Input::State& in = Input::state();
+  if (tapHeld_) {  // a tap lasts one frame: release it on the next
+    in.held = false;
+    in.released = true;
+    tapHeld_ = false;
+  }
+  std::vector<json> dumps;
+  while (next_ < scenario_.steps.size() && scenario_.steps[next_].frame <= frame) {
+    const ScenarioStep& s = scenario_.steps[next_++];
+    ApplyStep(engine, s, dumps);
+    if (s.kind == "tap") tapHeld_ = true;
+  }
+  return dumps;
+}
+
 BotOptions BotOptionsFrom(const Options& options) {
   BotOptions bo;
   bo.enabled = true;
@@ -244,8 +260,7 @@ BotOptions BotOptionsFrom(const Options& options) {
 int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario) {
   int frames = scenario.frames >= 0 && !options.framesGiven ? scenario.frames : options.frames;
   float dt = scenario.dt > 0 ? scenario.dt : options.dt;
-  size_t next = 0;
-  bool tapHeld = false;
+  ScenarioSteps steps(scenario);
   bool dumpFailed = false;
   std::unique_ptr<Bot> bot;
   if (options.bot) {
@@ -258,18 +273,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
     engine.AddDumpSection("attract", [&attract] { return attract->Report(); });
   }
   for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
-    Input::State& in = Input::state();
-    if (tapHeld) {  // a tap lasts one frame: release it on the next
-      in.held = false;
-      in.released = true;
-      tapHeld = false;
-    }
-    std::vector<json> dumps;
-    while (next < scenario.steps.size() && scenario.steps[next].frame <= f) {
-      const ScenarioStep& s = scenario.steps[next++];
-      ApplyStep(engine, s, dumps);
-      if (s.kind == "tap") tapHeld = true;
-    }
+    std::vector<json> dumps = steps.Before(engine, f);
     if (attract) attract->BeforeFrame(engine);
     if (bot) {
       if (bot->finished()) break;
