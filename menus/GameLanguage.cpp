@@ -93,7 +93,7 @@ void GameLanguage::WordDefine() {
       {"ADVERT", "REKLAM"},
       {"FOUR HEROES", "D\u00d6RT KAHRAMAN"},
       {"Four heroes. Endless waves. One thumb.", "D\u00f6rt kahraman. Sonsuz dalgalar. Tek ba\u015fparmak."},
-      {"PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
+      {"PLAY FREE", "BEDAVA OYNA"},  // short enough for the card's button
       {"Thanks for watching", "\u0130zledi\u011finiz i\u00e7in te\u015fekk\u00fcrler"},
       // The demo run behind the title screen.
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
@@ -112,7 +112,7 @@ void GameLanguage::WordDefine() {
       // The advert buttons' badge, the advert card's footers, the notice
       // of a store that cannot be written and the browser page's notices.
       {"AD", "REKLAM"},
-      {"Reward earned - close the advert to collect it", "\u00d6d\u00fcl kazan\u0131ld\u0131 - almak i\u00e7in reklam\u0131 kapat"},
+      {"Reward earned - close the advert to collect it", "\u00d6d\u00fcl kazan\u0131ld\u0131 - almak i\u00e7in reklam\u0131 kapat\u0131n"},
       {"Closing before the end gives no reward", "Sonuna kadar izlemeden kapatmak \u00f6d\u00fcl vermez"},
       {"Progress will not be saved (the save file cannot be written)",
        "\u0130lerleme kaydedilmeyecek (kay\u0131t dosyas\u0131 yaz\u0131lam\u0131yor)"},

@@ -143,7 +143,7 @@ TEST(Labels, TextsTheEngineDrawsFollowTheLanguage) {
   struct Case { std::string stored, text, shown; };
   const Case cases[] = {
       {"tr", "ADVERT", "REKLAM"},
-      {"tr", "PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
+      {"tr", "PLAY FREE", "BEDAVA OYNA"},
       {"tr", "Reward in 3 s", "Reward in 3 s"},  // not in the table: as written, never "Untranslated"
       {"en", "ADVERT", "ADVERT"},
   };
