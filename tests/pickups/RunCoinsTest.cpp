@@ -3,8 +3,17 @@
 // there, and the run offers one doubling between its two end screens.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
@@ -157,6 +166,48 @@ TEST_F(RunCoins, DoublingOnTheFinishPanelLeavesTheDeathScreensOfferUnused) {
   EXPECT_EQ(PickupCoin::pickUpCoinAmount, 30);
   EXPECT_FALSE(Shown("Finish Double Coins Button"));
   EXPECT_FALSE(Shown("Double Coins Button"));
+}
+
+// The real binary, killed as a phone kills a swiped-away app: the Warrior
+// fights, falls (tests/scenarios/coins_sigterm.json) and the game gets
+// SIGTERM on the death screen.
+TEST(RunCoinsOnSignal, ATerminatedGameOnTheDeathScreenKeepsTheRunsCoins) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("fh_coins_sigterm_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string scenario = (fs::path(FH_TEST_FIXTURES) / ".." / "scenarios" / "coins_sigterm.json").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!freopen("stderr.txt", "w", stderr)) _exit(126);
+    execl(FH_BINARY, FH_BINARY, "--headless", "--seed", "1", "--profile", "profile", "--scenario", scenario.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  nlohmann::json dead;
+  for (int i = 0; i < 1200 && dead.is_null(); ++i) {  // up to two minutes on a slow machine
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(dir / "dead.json");
+    if (in) dead = nlohmann::json::parse(in, nullptr, false);
+    if (dead.is_discarded()) dead = nullptr;  // still being written
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_FALSE(dead.is_null()) << "the run never reached its death; see " << dir / "stderr.txt";
+  ASSERT_TRUE(dead["shared"]["PlayerScript"]["death"].get<bool>());
+  const int coins = dead["shared"]["PickupCoin"]["pickUpCoinAmount"].get<int>();
+  ASSERT_GT(coins, 0) << "the scenario needs a coin picked up before the death";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string get = std::string(FH_BINARY) + " settings get coinAmount --profile '" + (dir / "profile").string() + "'";
+  FILE* p = popen(get.c_str(), "r");
+  int stored = -1;
+  if (p && std::fscanf(p, "%d", &stored) != 1) stored = -1;
+  if (p) pclose(p);
+  EXPECT_EQ(stored, 100 + coins);
+  fs::remove_all(dir);
 }
 
 }  // namespace
