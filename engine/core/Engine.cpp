@@ -70,6 +70,22 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
 void Engine::SignalQuit() { g_quitSignal = true; }
 
+void Engine::NotifyLeaving() {
+  for (size_t i = 0; i < objectList_.size(); ++i) {  // a hook may create objects: index, not iterator
+    GameObject* o = objectList_[i];
+    if (o->removed_ || !o->activeInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[k].get());
+      if (b && b->enabled && b->started_) b->OnLeaving();
+    }
+  }
+}
+
+void Engine::Leaving() {
+  NotifyLeaving();
+  store_->Commit();
+}
+
 std::unique_ptr<SettingsStore> Engine::SwapStore(std::unique_ptr<SettingsStore> store) {
   store_.swap(store);
   return store;
@@ -367,6 +383,7 @@ void Engine::FinishFrame(bool draw) {
     store_->Commit();  // what this frame wrote is what the new scene reads
     LoadSceneNow(name);
   }
+  if (quitRequested()) NotifyLeaving();  // the last frame: in its own commit
   store_->Commit();
   NoticeIfNotSaving();
   if (draw)

@@ -90,6 +90,11 @@ class Engine {
   bool quitRequested() const;
   // Set from a SIGTERM/SIGINT handler: the run loop quits at the end of the frame.
   static void SignalQuit();
+  // Behaviours hear OnLeaving, then the store commits. The frame in which a
+  // quit is asked for does this before its own commit; the run loops call
+  // it once more when they stop (a signal between two frames), and the
+  // browser when the page is hidden.
+  void Leaving();
   AssetLoader& assets() { return *assets_; }
 
   // Loads a scene at once (start-up and tests). Throws DataError.
@@ -168,6 +173,7 @@ class Engine {
 
  private:
   void ResumeRoutines();
+  void NotifyLeaving();
   void FreeRemoved();
   void UnloadAll();
   void MarkRemoved(GameObject* obj);

@@ -78,7 +78,14 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)
       .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta);
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      // [x, y, width, height] in pixels of the 1280x720 screen, y down;
+      // null while the element is not laid out (hidden, or its canvas off).
+      .state("rect", [](const RectTransform& r) {
+        const UISystem* ui = UISystem::Current();
+        const PixelRect* p = ui ? ui->DumpRect(r.gameObject()) : nullptr;
+        return p ? json::array({p->x, p->y, p->w, p->h}) : json(nullptr);
+      });
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {

@@ -82,6 +82,17 @@ UISystem::~UISystem() {
 
 void UISystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+void UISystem::Settle() {
+  dumpRects_.clear();
+  for (const UIElement& e : Layout(Vec2(1280, 720)))
+    if (e.object) dumpRects_[e.object] = e.rect;
+}
+
+const PixelRect* UISystem::DumpRect(const GameObject& object) const {
+  auto it = dumpRects_.find(&object);
+  return it != dumpRects_.end() ? &it->second : nullptr;
+}
+
 namespace {
 bool OnScreen(const PixelRect& r, Vec2 screen) {
   const float slack = 0.5f;
