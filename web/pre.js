@@ -60,7 +60,9 @@
     return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
   };
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') sync();
+    var hidden = document.visibilityState === 'hidden';
+    if (Module.calledRun) Module.ccall('fh_web_page_hidden', null, ['number'], [hidden ? 1 : 0]);
+    if (hidden) sync();
   });
   window.addEventListener('pagehide', sync);
 })();

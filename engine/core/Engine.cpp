@@ -68,6 +68,17 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
 void Engine::SignalQuit() { g_quitSignal = true; }
 
+void Engine::SetAway(AwayReason reason, bool on) {
+  if (on && !(away_ & reason)) focusLost_ = true;
+  away_ = on ? away_ | reason : away_ & ~unsigned(reason);
+}
+
+bool Engine::TakeFocusLoss() {
+  const bool lost = focusLost_;
+  focusLost_ = false;
+  return lost;
+}
+
 std::unique_ptr<SettingsStore> Engine::SwapStore(std::unique_ptr<SettingsStore> store) {
   store_.swap(store);
   return store;
@@ -307,6 +318,8 @@ void Behaviour::SetFrameTicks(bool on) {
 void Engine::RunFrame(float unscaledDt) {
   Clock& c = clock_;
   c.frame++;
+  inFrame_ = true;
+  struct Leave { bool& flag; ~Leave() { flag = false; } } leave{inFrame_};
   if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
   c.unscaledDeltaTime = unscaledDt;
   c.unscaledTime += unscaledDt;
@@ -314,9 +327,11 @@ void Engine::RunFrame(float unscaledDt) {
   for (auto& s : systems_) s->BeginFrame();
 
   // Physics: fixed steps of scaled time; a long frame runs at most 0.25 s of it.
-  const float scaled = std::min(unscaledDt, 0.25f) * c.timeScale;
+  // Away from the player, game time stands still whatever the time scale.
+  const float scale = away_ ? 0 : c.timeScale;
+  const float scaled = std::min(unscaledDt, 0.25f) * scale;
   c.physicsAccumulator += scaled;
-  c.time += static_cast<double>(unscaledDt) * c.timeScale;
+  c.time += static_cast<double>(unscaledDt) * scale;
   // However high the time scale, one frame runs a bounded number of ticks;
   // time it cannot catch up on is dropped rather than stalling the frame.
   int ticks = 0;
@@ -332,10 +347,10 @@ void Engine::RunFrame(float unscaledDt) {
     RunPass(kPhysicsPass, &Behaviour::OnPhysicsTick);
     for (auto& s : systems_) s->PhysicsStep(Time::kFixedStep);
     c.inPhysics = false;
-    if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
+    if (c.timeScale == 0 || away_) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
   }
 
-  c.deltaTime = unscaledDt * c.timeScale;
+  c.deltaTime = away_ ? 0 : unscaledDt * c.timeScale;
   RunPendingStarts();
   RunPass(kFramePass, &Behaviour::OnTick);
   ResumeRoutines();

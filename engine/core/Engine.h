@@ -90,6 +90,33 @@ class Engine {
   bool quitRequested() const;
   // Set from a SIGTERM/SIGINT handler: the run loop quits at the end of the frame.
   static void SignalQuit();
+
+  // Reasons the player cannot see or reach the game: the window lost focus
+  // or was minimised, the app is going to the background, the page is
+  // hidden, a full-screen advert covers it. While any is raised game time
+  // stands still (no physics tick, no routine, no scaled time; the UI and
+  // unscaled time go on) and sound is held. Each reason newly raised asks
+  // the UI, once, to press the focus-pause buttons a tap could reach (a
+  // game scene's pause button), so the game comes back paused.
+  enum AwayReason : unsigned { kAwayWindow = 1, kAwayBackground = 2, kAwayPage = 4, kAwayAdvert = 8 };
+  void SetAway(AwayReason reason, bool on);
+  unsigned away() const { return away_; }
+  // True once after a reason was raised (the UI presses the buttons then).
+  bool TakeFocusLoss();
+
+  // True while RunFrame runs (what happens between frames is the runner's:
+  // a scenario's or the autopilot's presses).
+  bool inFrame() const { return inFrame_; }
+  // What a player's hand does outside the input state, for the run journal
+  // (engine/journal): a button pressed between frames ("press", the
+  // object's id), an advert card closed or run to its reward ("ad": 0
+  // closed, 1 watched to the end, 2 reward with the card up). Nothing
+  // listens when no journal records.
+  using HandNote = std::function<void(const std::string& what, long long arg)>;
+  void SetHandNote(HandNote note) { handNote_ = std::move(note); }
+  void NoteHand(const std::string& what, long long arg) {
+    if (handNote_) handNote_(what, arg);
+  }
   AssetLoader& assets() { return *assets_; }
 
   // Loads a scene at once (start-up and tests). Throws DataError.
@@ -206,6 +233,10 @@ class Engine {
   void NoticeIfNotSaving();
   std::mt19937 rng_;
   bool quitRequested_ = false;
+  unsigned away_ = 0;
+  bool focusLost_ = false;
+  bool inFrame_ = false;
+  HandNote handNote_;
 };
 
 }  // namespace fh

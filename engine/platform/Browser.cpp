@@ -94,6 +94,12 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 
 }  // namespace fh
 
+// The page's visibility (web/pre.js calls it on "visibilitychange"): a
+// hidden page takes the game away from the player, who finds it paused.
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_page_hidden(int hidden) {
+  if (fh::g_loop.engine) fh::g_loop.engine->SetAway(fh::Engine::kAwayPage, hidden != 0);
+}
+
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "ui" the laid-out widgets in
 // window pixels, "stats" the frame count and the mean milliseconds per

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 
 typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
 
 namespace fh {
 
@@ -41,8 +42,17 @@ class PlatformSystem : public System {
 
   static PlatformSystem* Current();
 
+  // One event of SDL's queue (windowed runs read them at the start of each
+  // frame). The window losing focus or being minimised, and the app going
+  // to the background, take the game away from the player
+  // (Engine::SetAway); focus gained, a restore, the window shown and the
+  // foreground bring it back.
+  void HandleEvent(const SDL_Event& e);
+
  private:
   void PollEvents();
+  void ReadMovement();
+  void ApplyAway();
   void ToggleFullscreen(unsigned windowId);
 
   Engine& engine_;
@@ -55,6 +65,8 @@ class PlatformSystem : public System {
   double shakeUntil_ = -1;
   double lastRumble_ = -1e9;
   int targetFps_ = 0;
+  bool windowAway_ = false, backgroundAway_ = false;
+  bool batching_ = false;  // reading the queue: the away reasons wait for its end
   std::vector<std::string> opened_;
 };
 
