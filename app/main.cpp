@@ -12,6 +12,7 @@
 #include "engine/journal/Journal.h"
 #include "engine/platform/Window.h"
 #include "engine/store/SettingsCommand.h"
+#include "progress/ProgressKeys.h"
 
 namespace {
 void OnSignal(int) { fh::Engine::SignalQuit(); }
@@ -28,9 +29,11 @@ int main(int argc, char** argv) {
     std::fputs(fh::UsageText(), stdout);
     return 0;
   }
+  fh::NameProgressKeys();
   if (opt.settingsCommand) return fh::RunSettingsCommand(opt.settingsArgs, opt.profileDir);
   if (!opt.replay.empty()) return fh::RunReplay(opt);
 
+  fh::JournalSystem::runScenes() = {"boss", "endless"};  // the runs a killed game can continue
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   try {

@@ -178,7 +178,7 @@ void AudioSystem::Start(AudioSource& s) {
     return;
   }
   s.length_ = info->seconds;
-  if (!device_ || !info->chunk) return;
+  if (!device_ || !info->chunk || Engine::Current().fastForward()) return;
   Halt(s);
   int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(info->chunk), s.loop ? -1 : 0);
   if (ch < 0) return;  // every channel busy: this one stays silent

@@ -184,6 +184,7 @@ void Engine::UnloadAll() {
 
 void Engine::LoadSceneNow(const std::string& name) {
   BuiltTree tree = assets_->BuildScene(name);  // throws before anything is replaced
+  loading_ = name;
   UnloadAll();
   failedLookups_.clear();
   activeScene_ = name;
@@ -358,6 +359,12 @@ void Engine::RunFrame(float unscaledDt) {
   RunPass(kLatePass, &Behaviour::OnLateTick);
   for (auto& s : systems_) s->AfterLateTicks();
   FinishFrame();
+  inFrame_ = false;
+  while (!afterFrame_.empty()) {
+    auto fn = std::move(afterFrame_.front());
+    afterFrame_.erase(afterFrame_.begin());
+    fn();
+  }
 }
 
 void Engine::FinishFrame() {
@@ -372,7 +379,8 @@ void Engine::FinishFrame() {
   }
   store_->Commit();
   NoticeIfNotSaving();
-  for (auto& s : systems_) s->Draw();
+  if (!fastForward_)
+    for (auto& s : systems_) s->Draw();
   Input::State& in = Input::state();
   in.pressed = in.released = in.pause = false;
 }

@@ -103,6 +103,20 @@ class Engine {
   unsigned away() const { return away_; }
   // True once after a reason was raised (the UI presses the buttons then).
   bool TakeFocusLoss();
+  // Asks the UI for that press without a reason (a continued run is
+  // handed over paused).
+  void RaiseFocusLoss() { focusLost_ = true; }
+
+  // Frames run without drawing or sound (a journal replayed as fast as the
+  // machine goes); the game logic is the same.
+  void SetFastForward(bool on) { fastForward_ = on; }
+  bool fastForward() const { return fastForward_; }
+  // Runs once at the very end of this frame, outside it (it may run frames
+  // of its own).
+  void AfterFrame(std::function<void()> fn) { afterFrame_.push_back(std::move(fn)); }
+  // The scene LoadSceneNow is loading (services hear OnSceneUnloading
+  // before activeScene() changes).
+  const std::string& loadingScene() const { return loading_; }
 
   // True while RunFrame runs (what happens between frames is the runner's:
   // a scenario's or the autopilot's presses).
@@ -135,6 +149,10 @@ class Engine {
   void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
   const std::string& activeScene() const { return activeScene_; }
   const std::vector<GameObject*>& objects() const { return objectList_; }
+  // The id the next object gets (a replayed run numbers its objects as the
+  // recorded one did).
+  uint64_t nextObjectId() const { return nextId_; }
+  void SetNextObjectId(uint64_t id) { nextId_ = id; }
   void StartRoutine(Behaviour& owner, Routine routine);
   size_t routineCount() const { return routines_.size(); }
   // Runs the creation step of behaviours on objects that became active.
@@ -237,6 +255,9 @@ class Engine {
   bool focusLost_ = false;
   bool inFrame_ = false;
   HandNote handNote_;
+  bool fastForward_ = false;
+  std::vector<std::function<void()>> afterFrame_;
+  std::string loading_;
 };
 
 }  // namespace fh

@@ -1,0 +1,9 @@
+#pragma once
+// Names the keys of the player's progress for export and import
+// (engine/store/ProgressCode.h): levels, experience, coins, the heroes
+// bought, the language and the volumes, each with its range.
+namespace fh {
+
+void NameProgressKeys();
+
+}  // namespace fh
