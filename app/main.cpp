@@ -2,7 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Bot.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"

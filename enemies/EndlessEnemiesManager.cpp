@@ -1,5 +1,6 @@
 #include "enemies/EndlessEnemiesManager.h"
 
+#include "autopilot/Sight.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
@@ -66,6 +67,11 @@ void EndlessEnemiesManager::CleanUpEmptyEnemies() {
 }
 
 void EndlessEnemiesManager::Describe(TypeBuilder<EndlessEnemiesManager>& t) {
+  // Waves without end: a lull is only a lull.
+  t.tells<Sight>([](const EndlessEnemiesManager&, Sight& s) {
+    s.wave = EndlessEnemiesManager::publicWaveFloat;
+    s.waveToClear = false;
+  });
   t.field("enemy", &EndlessEnemiesManager::enemy)
       .field("spawnArea", &EndlessEnemiesManager::spawnArea)
       .field("spawnTimer", &EndlessEnemiesManager::spawnTimer)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/Sight.h"
 #include "enemies/EnemyScript.h"
 #include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
@@ -125,6 +126,12 @@ void EnemiesManager::CleanUpEmptyEnemies() {
 }
 
 void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
+  // The first of the pair counts the waves; once its spawning is over the
+  // enemies left hold the wave open.
+  t.tells<Sight>([](const EnemiesManager& m, Sight& s) {
+    s.wave = EnemiesManager::publicWaveFloat;
+    if (m.isFirstScript && !m.timerActive) s.spawnOver = true;
+  });
   t.field("enemy", &EnemiesManager::enemy)
       .field("spawnArea", &EnemiesManager::spawnArea)
       .field("spawnTimer", &EnemiesManager::spawnTimer)

@@ -10,7 +10,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -26,7 +28,7 @@ void PickupCoin::HandleUserEarnedReward() {
 namespace {
 // The finish panel is up: its canvas is drawn.
 bool FinishPanelShown() {
-  GameObject* panel = Scene::FindActive("FinishPanel");
+  GameObject* panel = Scene::FindActive(names::FinishPanel);
   Canvas* c = panel ? panel->GetComponent<Canvas>() : nullptr;
   return c && c->enabled;
 }
@@ -43,6 +45,7 @@ void PickupCoin::OnTick() {
 }
 
 void PickupCoin::Describe(TypeBuilder<PickupCoin>& t) {
+  t.tells<Sight>([](const PickupCoin&, Sight& s) { s.coins = std::max(s.coins, PickupCoin::pickUpCoinAmount); });
   t.shared("pickUpCoinAmount", &PickupCoin::pickUpCoinAmount)
       .field("coinText", &PickupCoin::coinText)
       .field("RewardedAdButtonn", &PickupCoin::RewardedAdButtonn)

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(FH_TEST_FIXTURES).parent_path().parent_path();
-const char* const kGameFolders[] = {"progress", "hero", "weapons", "enemies", "pickups", "menus", "app"};
+const char* const kGameFolders[] = {"progress", "hero", "weapons", "enemies", "pickups", "menus", "autopilot", "app"};
 
 struct Include {
   std::string file;

@@ -10,7 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/data/AssetLoader.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh::test {
