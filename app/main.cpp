@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     eo.profileDir = opt.profileDir;
     eo.assetsOverlay = opt.assetsOverlay;
     eo.seed = opt.seed;
+    eo.adCardTemplate = "templates/ui/advert_card";  // the house advert: title, tagline, the heroes
     fh::Engine engine(eo);
     fh::PresetSettings(engine, scenario.settings, opt.scenario);
     std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;

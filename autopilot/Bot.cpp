@@ -18,7 +18,6 @@ namespace fh {
 namespace {
 
 constexpr float kHeroRadius = 0.3f;
-constexpr float kEnemyRadius = 0.35f;
 constexpr int kDirections = 24;
 // Where the bot taps for the abilities: low in the middle, clear of the
 // HUD's bars and buttons.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "progress/Heroes.h"
 #include "progress/Names.h"

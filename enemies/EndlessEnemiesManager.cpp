@@ -72,27 +72,8 @@ void EndlessEnemiesManager::Describe(TypeBuilder<EndlessEnemiesManager>& t) {
     s.wave = EndlessEnemiesManager::publicWaveFloat;
     s.waveToClear = false;
   });
-  t.field("enemy", &EndlessEnemiesManager::enemy)
-      .field("spawnArea", &EndlessEnemiesManager::spawnArea)
-      .field("spawnTimer", &EndlessEnemiesManager::spawnTimer)
-      .field("player", &EndlessEnemiesManager::player)
-      .field("timer", &EndlessEnemiesManager::timer)
-      .field("waveTimer", &EndlessEnemiesManager::waveTimer)
-      .field("isFirstScript", &EndlessEnemiesManager::isFirstScript)
-      .field("active", &EndlessEnemiesManager::active)
-      .field("wave", &EndlessEnemiesManager::wave)
-      .shared("publicWaveFloat", &EndlessEnemiesManager::publicWaveFloat)
-      .field("WaveText", &EndlessEnemiesManager::WaveText)
-      .field("textAnim", &EndlessEnemiesManager::textAnim)
-      .field("waveDuration", &EndlessEnemiesManager::waveDuration)
-      .field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager)
-      .state("spawnedEnemies", [](const EndlessEnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
-      .field("timerActive", &EndlessEnemiesManager::timerActive)
-      .field("gameLanguage", &EndlessEnemiesManager::gameLanguage)
-      .op("ShowWave", &EndlessEnemiesManager::ShowWave)
-      .op("SpawnEnemy", &EndlessEnemiesManager::SpawnEnemy)
-      .op("WavePlus", &EndlessEnemiesManager::WavePlus)
-      .op("CleanUpEmptyEnemies", &EndlessEnemiesManager::CleanUpEmptyEnemies);
+  DescribeWaveFields(t, &EndlessEnemiesManager::publicWaveFloat);
+  t.field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager);
 }
 
 FH_REGISTER(EndlessEnemiesManager)

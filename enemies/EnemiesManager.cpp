@@ -132,31 +132,12 @@ void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
     s.wave = EnemiesManager::publicWaveFloat;
     if (m.isFirstScript && !m.timerActive) s.spawnOver = true;
   });
-  t.field("enemy", &EnemiesManager::enemy)
-      .field("spawnArea", &EnemiesManager::spawnArea)
-      .field("spawnTimer", &EnemiesManager::spawnTimer)
-      .field("player", &EnemiesManager::player)
-      .field("timer", &EnemiesManager::timer)
-      .field("waveTimer", &EnemiesManager::waveTimer)
-      .field("isFirstScript", &EnemiesManager::isFirstScript)
-      .field("active", &EnemiesManager::active)
-      .field("wave", &EnemiesManager::wave)
-      .shared("publicWaveFloat", &EnemiesManager::publicWaveFloat)
-      .field("waveActive", &EnemiesManager::waveActive)
-      .field("WaveText", &EnemiesManager::WaveText)
-      .field("textAnim", &EnemiesManager::textAnim)
-      .field("waveDuration", &EnemiesManager::waveDuration)
-      .field("timerActive", &EnemiesManager::timerActive)
+  DescribeWaveFields(t, &EnemiesManager::publicWaveFloat);
+  t.field("waveActive", &EnemiesManager::waveActive)
       .field("bossSpawnPoint", &EnemiesManager::bossSpawnPoint)
       .field("Boss", &EnemiesManager::Boss)
       .field("hasSpawned", &EnemiesManager::hasSpawned)
-      .field("enemiesManager", &EnemiesManager::enemiesManager)
-      .state("spawnedEnemies", [](const EnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
-      .field("gameLanguage", &EnemiesManager::gameLanguage)
-      .op("ShowWave", &EnemiesManager::ShowWave)
-      .op("SpawnEnemy", &EnemiesManager::SpawnEnemy)
-      .op("WavePlus", &EnemiesManager::WavePlus)
-      .op("CleanUpEmptyEnemies", &EnemiesManager::CleanUpEmptyEnemies);
+      .field("enemiesManager", &EnemiesManager::enemiesManager);
 }
 
 FH_REGISTER(EnemiesManager)

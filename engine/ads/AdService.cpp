@@ -252,7 +252,7 @@ AdService::CardLayout AdService::Layout(Vec2 screen) {
   l.badge = {24 * u, 24 * u, 150 * u, 40 * u};
   l.title = {0, h * 0.14f, w, 110 * u};
   l.tagline = {0, h * 0.14f + 110 * u, w, 50 * u};
-  l.heroes = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
+  l.pictures = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
   l.playButton = {w / 2 - 170 * u, h * 0.40f + 230 * u, 340 * u, 80 * u};
   l.footer = {0, h - 90 * u, w, 60 * u};
   return l;

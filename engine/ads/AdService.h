@@ -92,7 +92,7 @@ class AdService : public System {
   // Where the card's parts sit on a screen of the given size (pixels, y down).
   struct CardLayout {
     PixelRect closeButton;
-    PixelRect title, tagline, heroes, playButton, footer, badge;
+    PixelRect title, tagline, pictures, playButton, footer, badge;
   };
   static CardLayout Layout(Vec2 screen);
 
