@@ -3,9 +3,8 @@
 // the same input a player has. It reads the scene as the screen shows it:
 // the hero, enemies, their shots and pickups tell it what they are (its
 // read model, autopilot/Sight.h), the arena's walls it reads itself. Each
-// frame it pushes
-// the joystick, taps the screen for the abilities and presses the buttons of
-// the death and finish screens. It never changes game state by itself, so
+// frame it pushes the joystick, taps the screen for the abilities and
+// presses the buttons of the death and finish screens. It never changes game state by itself, so
 // what it manages a player can manage too. Deterministic for a seed in
 // headless runs: it keeps no clock of its own and draws no random numbers.
 //
