@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ads/AdService.h"
+#include "autopilot/BotMenu.h"
 #include "engine/platform/Window.h"
 
 namespace fh {
@@ -22,7 +23,8 @@ const char* UsageText() {
          "  --seed N            seed of the random generator (default 1)\n"
          "  --profile DIR       where the settings store and log live\n"
          "  --assets DIR        folder laid over the built-in assets\n"
-         "  --scenario FILE     headless: scripted input, calls, presets and dumps\n"
+         "  --scenario FILE     headless: scripted input, calls, presets and dumps (also in a\n"
+         "                      window with --screenshot, to picture the screen they lead to)\n"
          "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n"
          "  --record FILE       write the run's journal to FILE (see README, \"Run journal\")\n"
          "  --replay FILE       play a journal back headless and write its dump (--dump)\n"
@@ -138,12 +140,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
     } else if (a == "--bot-hero") {
       if (!(v = need(i, "--bot-hero"))) return false;
-      static const char* const kHeroes[] = {"warrior", "spearman", "enchanter", "cyborg"};
-      o.botHero = 0;
-      for (int h = 0; h < 4; ++h)
-        if (std::string(v) == kHeroes[h] || std::string(v) == std::to_string(h + 1)) o.botHero = h + 1;
+      o.botHero = BotMenu::HeroFromWord(v);
       if (!o.botHero) {
-        error = "--bot-hero needs warrior, spearman, enchanter or cyborg (or 1 to 4)";
+        error = "--bot-hero needs " + BotMenu::HeroWords();
         return false;
       }
     } else if (a == "--attract") {

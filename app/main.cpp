@@ -2,7 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Bot.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "app/Replay.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   try {
     fh::Scenario scenario;
     if (!opt.scenario.empty()) {
-      if (!opt.headless) throw fh::DataError(opt.scenario + ": scenarios run only with --headless");
+      if (!opt.headless && fh::windowOptions().screenshotPath.empty())
+        throw fh::DataError(opt.scenario + ": scenarios run only with --headless, or in a window with --screenshot");
       scenario = fh::LoadScenario(opt.scenario);
     }
     fh::EngineOptions eo;
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     eo.profileDir = opt.profileDir;
     eo.assetsOverlay = opt.assetsOverlay;
     eo.seed = opt.seed;
+    eo.adCardTemplate = "templates/ui/advert_card";  // the house advert: title, tagline, the heroes
     fh::Engine engine(eo);
     fh::PresetSettings(engine, scenario.settings, opt.scenario);
     std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;
@@ -60,11 +63,15 @@ int main(int argc, char** argv) {
       fh::Bot bot(fh::BotOptionsFrom(opt));
       return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
     }
-    if (opt.attractIdle > 0) {  // the demo behind the title screen
-      fh::Attract attract({opt.attractIdle});
-      return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
+    if (!opt.scenario.empty()) {  // a screenshot of where the steps lead (fixed 1/60 s frames)
+      fh::ScenarioSteps steps(scenario);
+      int frame = 0;
+      return fh::RunWindowed(engine, [&] { steps.Before(engine, ++frame); });
     }
-    return fh::RunWindowed(engine);
+    // The demo behind the title screen: after the idle time (0: never by
+    // itself), and whenever "Watch the bot" asks for one.
+    fh::Attract attract({opt.attractIdle});
+    return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
   } catch (const fh::DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
     return 2;

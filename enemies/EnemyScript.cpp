@@ -1,5 +1,6 @@
 #include "enemies/EnemyScript.h"
 
+#include "autopilot/Sight.h"
 #include "enemies/EndlessEnemiesManager.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/WeaponHit.h"
@@ -10,6 +11,7 @@
 namespace fh {
 
 Ref<EnemyScript> EnemyScript::instance;
+int EnemyScript::kills = 0;
 
 namespace {
 
@@ -60,6 +62,7 @@ Routine EnemyScript::WaitAndHealth() {
 // ---------------------------------------------------------------- ticks
 
 void EnemyScript::OnTick() {
+  HitFlash::Gate(anim.get(), lastFlash_);
   if (dying_) return;
 
   if (waveTable == WaveTable::Endless) EndlessWaveManager(); else WaveManager();
@@ -105,6 +108,7 @@ void EnemyScript::OnPhysicsTick() {
 void EnemyScript::Death() {
   if (dying_) return;
   dying_ = true;
+  ++kills;
   if (anim) anim->SetTrigger("death");
   speed = 0;
   Maxspeed = 0;
@@ -233,6 +237,18 @@ void EnemyScript::EndlessWaveManager() {
 // ---------------------------------------------------------------- registry
 
 void EnemyScript::Describe(TypeBuilder<EnemyScript>& t) {
+  // A ranged enemy hurts only with its shots; a dying one is a kill.
+  t.tells<Sight>([](const EnemyScript& e, Sight& s) {
+    if (e.dying()) s.dying.push_back(e.gameObject().id());
+    if (e.dying() || e.health <= 0) return;
+    Sight::Threat c;
+    c.p = e.gameObject().transform().position().xy();
+    if (auto* rb = e.gameObject().GetComponent<Rigidbody2D>()) c.v = rb->velocity();
+    c.r = 0.35f;
+    c.touchHurts = !e.shouldShoot;
+    if (e.shouldShoot) c.shootRange = e.shootRange;
+    s.enemies.push_back(c);
+  });
   t.field("targetDestination", &EnemyScript::targetDestination)
       .field("targetGameobject", &EnemyScript::targetGameobject)
       .field("speed", &EnemyScript::speed)
@@ -249,6 +265,7 @@ void EnemyScript::Describe(TypeBuilder<EnemyScript>& t) {
       .field("deathClip", &EnemyScript::deathClip)
       .state("rb", [](const EnemyScript& e) { return FieldTraits<Ref<Rigidbody2D>>::dump(e.rb); })
       .shared("instance", &EnemyScript::instance)
+      .shared("kills", &EnemyScript::kills)
       .state("IsEnemy", [](const EnemyScript& e) { return json(e.IsEnemy); })
       .state("spriteRenderer",
              [](const EnemyScript& e) { return FieldTraits<Ref<SpriteRenderer>>::dump(e.spriteRenderer); })

@@ -3,6 +3,7 @@
 #include "engine/platform/Device.h"
 #include "pickups/CoinCounterScript.h"
 #include "pickups/PickupCoin.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -15,6 +16,13 @@ void Show(Ref<GameObject>& panel, bool on) {
 }  // namespace
 
 void Buttons::OnStart() { Time::setTimeScale(1); }
+
+bool Buttons::PanelOpen() const {
+  for (const Ref<GameObject>* p : {&standartCharactersPanel, &endlessCharactersPanel, &pausePanel, &marketPanel,
+                                   &settingsPanel})
+    if (*p && (*p)->activeSelf()) return true;
+  return false;
+}
 
 void Buttons::Click() {
   if (buttonClick) buttonClick->Play();
@@ -29,21 +37,21 @@ void Buttons::marketPanelClose() { Show(marketPanel, false); }
 
 void Buttons::menu() {
   Time::setTimeScale(1);
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Click();
-  Scene::Load("Menu");
+  Scene::Load(names::Menu);
 }
 
 void Buttons::normalMenu() {
   Time::setTimeScale(1);
   Click();
-  Scene::Load("Menu");
+  Scene::Load(names::Menu);
 }
 
 void Buttons::restart() {
   Time::setTimeScale(1);
   Click();
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Scene::Load(Scene::ActiveName());
 }
 

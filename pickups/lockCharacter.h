@@ -2,8 +2,9 @@
 // The hero-unlock shop of the menu: the Enchanter and the Spearman are
 // bought with the coin balance and stay unlocked for good. Keeps the two
 // unlock flags in the store, shows each hero's locked or unlocked view and
-// writes the prices on the locked views.
+// writes the prices (beside a coin) on the locked views.
 #include "engine/core/Behaviour.h"
+#include "progress/Heroes.h"
 #include "engine/ui/UI.h"
 
 namespace fh {
@@ -15,14 +16,18 @@ class lockCharacter : public Behaviour {
 
   Ref<GameObject> lockEnchantress, lockSpearman;      // locked views
   Ref<GameObject> unlockEnchantress, unlockSpearman;  // unlocked views
-  int enchantressPrice = 750;
-  int spearmanPrice = 1000;
+  int enchantressPrice = HeroByIndex(3)->price;
+  int spearmanPrice = HeroByIndex(2)->price;
   Ref<Text> enchantressPriceText, spearmanPriceText;
 
   // Buys the hero when the balance covers its price. A hero already bought
   // is not sold again: the balance stays as it is.
   void BuyEnchantress();
   void BuySpearman();
+  // The buy buttons: the menu's ShopConfirm asks before buying, or says
+  // that the balance is too small (without one, the hero is bought at once).
+  void AskEnchantress();
+  void AskSpearman();
 
   void OnStart() override;
   void OnTick() override;

@@ -54,6 +54,7 @@ struct EngineOptions {
   std::string profileDir;   // settings store and log; empty: in-memory store, no log file
   std::string assetsOverlay; // folder laid over the built-in assets
   unsigned seed = 1;
+  std::string adCardTemplate; // content of the advert card (AdCardContent); empty: a plain card
 };
 
 class Engine {
@@ -131,14 +132,21 @@ class Engine {
   void NoteHand(const std::string& what, long long arg) {
     if (handNote_) handNote_(what, arg);
   }
+  // Behaviours hear OnLeaving, then the store commits. The frame in which a
+  // quit is asked for does this before its own commit; the run loops call
+  // it once more when they stop (a signal between two frames), and the
+  // browser when the page is hidden.
+  void Leaving();
   AssetLoader& assets() { return *assets_; }
 
   // Loads a scene at once (start-up and tests). Throws DataError.
   void LoadSceneNow(const std::string& name);
-  // Runs one frame of the given unscaled length in seconds.
+  // Runs one frame of the given unscaled length in seconds (two game
+  // frames of half of it, drawn once, for a 1/30 s frame under a 30 fps cap).
   void RunFrame(float unscaledDt);
-  // Carries out a requested scene load, if any (also done by RunFrame).
-  void FinishFrame();
+  // Carries out a requested scene load, if any (also done by RunFrame),
+  // and draws unless told not to.
+  void FinishFrame(bool draw = true);
 
   // ---- object model (used by the facades and the loader) ----
   GameObject* CreateObject(const std::string& name, Transform* parent);
@@ -194,6 +202,7 @@ class Engine {
   void AddDumpSection(const std::string& key, std::function<json()> fn) { dumpSections_[key] = std::move(fn); }
 
  private:
+  void RunGameFrame(float unscaledDt, bool draw);
   void RunPendingStarts();
   // The three passes: started behaviours whose class has its own hook of
   // that kind (TypeInfo's hears flags), in creation order. Objects that
@@ -210,6 +219,7 @@ class Engine {
 
  private:
   void ResumeRoutines();
+  void NotifyLeaving();
   void FreeRemoved();
   void UnloadAll();
   void MarkRemoved(GameObject* obj);

@@ -349,3 +349,42 @@ test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }
     `${stats.updateMs.toFixed(1)} ms update, ${stats.presentMs.toFixed(1)} ms present`);
   await shot(page, 'wave3');
 });
+
+// The run's coins when the page goes on the death screen: a phone may end a
+// hidden page at any time, so they are banked then, and once only.
+test('a run\'s coins survive a reload on the death screen, counted once', async () => {
+  const call = (what) => page.evaluate((w) => Module.fhQuery('call:' + w), what);
+  const balanceOf = (d) => d.settings.coinAmount || 0;
+  let dump = await startRun(page);
+  const before = balanceOf(dump);
+  const name = hero(dump).name;
+  // Stand and fight until a coin has been picked up (the Warrior's sword
+  // kills what comes near; coins fall at its feet), then fall.
+  const deadline = Date.now() + 120000;
+  while (Date.now() < deadline && (await query(page, 'dump')).shared.PickupCoin.pickUpCoinAmount === 0) await sleep(1000);
+  for (let i = 0; i < 400 && !(await query(page, 'dump')).shared.PlayerScript.death; i++) {
+    assert.ok(await call(`${name}/TakeDamage`), `${name} takes damage`);
+  }
+  await sleep(500);
+  dump = await query(page, 'dump');
+  assert.ok(dump.shared.PlayerScript.death, 'the hero fell');
+  const coins = dump.shared.PickupCoin.pickUpCoinAmount;
+  console.log(`web: ${coins} coins in the run at its death`);
+  await shot(page, 'death');
+
+  // Hidden and shown again (another app for a moment): banked once.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, (n) => Module.fhQuery('dump').settings.coinAmount === n, before + coins, 'the banked coins', 5000);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
+  dump = await query(page, 'dump');
+  assert.equal(dump.scene, 'Menu');
+  assert.equal(balanceOf(dump), before + coins, 'the run\'s coins once, after the reload');
+});

@@ -1,4 +1,4 @@
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 #include "engine/ui/UI.h"
 #include "progress/Keys.h"
@@ -44,7 +44,7 @@ void GameLanguage::WordDefine() {
       {"Standart", "normal"},
       {"Endless", "sonsuz"},
       {"exit", "\u00e7\u0131k\u0131s"},
-      {"select", "sec"},
+      {"select", "se\u00e7"},
       {"buy", "sat\u0131n al"},
       {"mystery character", "gizemli karakter"},
       {"coming soon!", "yak\u0131nda gelecek!"},
@@ -79,10 +79,6 @@ void GameLanguage::WordDefine() {
       {"standard mode", "normal mod"},
       {"endless mode", "sonsuz mod"},
       {"choose your hero", "kahraman\u0131n\u0131 se\u00e7"},
-      {"Warrior", "Sava\u015f\u00e7\u0131"},
-      {"Spearman", "M\u0131zrak\u00e7\u0131"},
-      {"Enchanter", "B\u00fcy\u00fcc\u00fc"},
-      {"Cyborg", "Siborg"},
       {"bought", "al\u0131nd\u0131"},
       {"heroes for sale", "sat\u0131l\u0131k kahramanlar"},
       {"your coins", "paran"},
@@ -93,18 +89,66 @@ void GameLanguage::WordDefine() {
       {"join the community", "toplulu\u011fa kat\u0131l"},
       {"menu", "men\u00fc"},
       // Death and finish screens, and the advert card.
-      {"YOU DIED", "\u00d6LD\u00dcN"},
       {"revive", "canlan"},
       {"watch an advert to revive", "canlanmak i\u00e7in reklam izle"},
       {"coins", "alt\u0131n"},
       {"ADVERT", "REKLAM"},
       {"FOUR HEROES", "D\u00d6RT KAHRAMAN"},
       {"Four heroes. Endless waves. One thumb.", "D\u00f6rt kahraman. Sonsuz dalgalar. Tek ba\u015fparmak."},
-      {"PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
+      {"PLAY FREE", "BEDAVA OYNA"},  // short enough for the card's button
       {"Thanks for watching", "\u0130zledi\u011finiz i\u00e7in te\u015fekk\u00fcrler"},
       // The demo run behind the title screen.
-      {"Watch the bot", "Botu izle"},
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
+      // The comfort page and the pause panel's game speed.
+      {"comfort", "konfor"},
+      {"left-handed", "solak"},
+      {"joystick size", "joystick boyutu"},
+      {"dead zone", "\u00f6l\u00fc b\u00f6lge"},
+      {"UI size", "aray\u00fcz boyutu"},
+      {"screen shake", "ekran sars\u0131nt\u0131s\u0131"},
+      {"flashes", "parlamalar"},
+      {"damage numbers", "hasar say\u0131lar\u0131"},
+      {"vibration", "titre\u015fim"},
+      {"game speed", "oyun h\u0131z\u0131"},
+      {"frame cap", "kare s\u0131n\u0131r\u0131"},
+      {"move up", "yukar\u0131"},
+      {"move down", "a\u015fa\u011f\u0131"},
+      {"move left", "sola"},
+      {"move right", "sa\u011fa"},
+      {"ability", "yetenek"},
+      {"pause", "duraklat"},
+      {"on", "a\u00e7\u0131k"},
+      {"off", "kapal\u0131"},
+      {"press a key", "bir tu\u015fa bas"},
+      {"<", "<"},
+      {">", ">"},
+      // One style in each language: lower case, as the labels above; the
+      // heroes' names on the cards are the HUD's words.
+      {"enchanter", "b\u00fcy\u00fcc\u00fc"},
+      {"back", "geri"},
+      {"you died", "\u00f6ld\u00fcn"},
+      {"congratulations, you finished the game!", "tebrikler, oyunu bitirdiniz!"},
+      {"watch the bot", "botu izle"},
+      // The end screens' account of the run.
+      {"wave", "dalga"},
+      {"time", "s\u00fcre"},
+      {"enemies killed", "yenilen d\u00fc\u015fman"},
+      {"boss", "boss"},
+      // The advert buttons' badge, the advert card's footers, the notice
+      // of a store that cannot be written and the browser page's notices.
+      {"AD", "REKLAM"},
+      {"Reward earned - close the advert to collect it", "\u00d6d\u00fcl kazan\u0131ld\u0131 - almak i\u00e7in reklam\u0131 kapat\u0131n"},
+      {"Closing before the end gives no reward", "Sonuna kadar izlemeden kapatmak \u00f6d\u00fcl vermez"},
+      {"Progress will not be saved (the save file cannot be written)",
+       "\u0130lerleme kaydedilmeyecek (kay\u0131t dosyas\u0131 yaz\u0131lam\u0131yor)"},
+      {"Thanks for playing. Reload the page to play again.",
+       "Oynad\u0131\u011f\u0131n i\u00e7in te\u015fekk\u00fcrler. Yeniden oynamak i\u00e7in sayfay\u0131 yenile."},
+      {"The game stopped with an error (see the console).", "Oyun bir hatayla durdu (konsola bak)."},
+      // The shop's question before a purchase, and its refusal.
+      {"buy this hero?", "bu kahraman\u0131 sat\u0131n alal\u0131m m\u0131?"},
+      {"yes", "evet"},
+      {"no", "hay\u0131r"},
+      {"not enough coins", "yeterli alt\u0131n yok"},
   };
 }
 
