@@ -13,7 +13,6 @@
 #include "engine/journal/Journal.h"
 #include "engine/platform/Window.h"
 #include "engine/store/SettingsCommand.h"
-#include "progress/ProgressKeys.h"
 
 namespace {
 void OnSignal(int) { fh::Engine::SignalQuit(); }
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
     std::fputs(fh::UsageText(), stdout);
     return 0;
   }
-  fh::NameProgressKeys();
   if (opt.settingsCommand) return fh::RunSettingsCommand(opt.settingsArgs, opt.profileDir);
   if (!opt.replay.empty()) return fh::RunReplay(opt);
 

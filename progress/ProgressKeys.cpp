@@ -24,4 +24,9 @@ void NameProgressKeys() {
   for (const char* volume : {keys::musicVolume, keys::sfxVolume}) k.push_back({volume, T::Float, 0, 1, {}});
 }
 
+namespace {
+// Named as the program starts, before any export or import.
+const bool named = (NameProgressKeys(), true);
+}  // namespace
+
 }  // namespace fh
