@@ -183,7 +183,9 @@ TEST(StoreLockedAtQuit, AnUnreadableSideFileIsKeptAsideAndNamed) {
     EXPECT_NE(log.find("kept it as " + dir.path() + "/" + aside[0]), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(fs::symlink_status(side)));
     EXPECT_EQ(StoredInt(dir.db(), "coinAmount"), 42);
-    if (!c.text && std::string(c.name) == "a link") EXPECT_EQ(ReadFile(target), valid) << "the link's target is untouched";
+    if (!c.text && std::string(c.name) == "a link") {
+      EXPECT_EQ(ReadFile(target), valid) << "the link's target is untouched";
+    }
   }
 }
 
