@@ -173,6 +173,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
   im.query.reset(dtAllocNavMeshQuery());
   if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kMaxNodes)))
     return fail("cannot initialise the mesh query");
+  im.hasCorners = im.corners.Build(*im.mesh);
   rcVcopy(im.bmin, cfg.bmin);
   rcVcopy(im.bmax, cfg.bmax);
   const float reach = std::max(1.0f, in.agentRadius * 4);

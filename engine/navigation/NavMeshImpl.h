@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/navigation/CornerTable.h"
 #include "engine/navigation/NavigationSystem.h"
 
 namespace fh {
@@ -26,6 +27,8 @@ struct NavMesh::Impl {
   float pointExtents[3] = {1e-3f, 2, 1e-3f};
   float nearExtents[3] = {1, 1, 1};
   float allExtents[3] = {1, 1, 1};
+  CornerTable corners;     // the agents' next corners read it
+  bool hasCorners = false;  // false: Detour's own findStraightPath is used
 
   // Game x-y to Detour x-z, and back.
   static void ToDt(Vec2 p, float* out) {

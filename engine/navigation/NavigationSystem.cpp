@@ -66,6 +66,26 @@ void LoadPolygons(std::vector<std::vector<Vec2>>& v, const json& j, LoadContext&
     if (v[i].size() < 3) ctx.fail("obstacle " + std::to_string(i) + " needs at least 3 points [x, y]");
 }
 
+// The corridor's next corners: dtPathCorridor::findCorners, with the funnel
+// read from the mesh's corner table where it has one.
+int FindCorners(const NavMesh::Impl& m, dtPathCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
+                dtNavMeshQuery* query) {
+  const int n = m.hasCorners ? m.corners.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(),
+                                                      cor.getPathCount(), corners, flags, polys, kMaxCorners)
+                             : -1;
+  if (n < 0) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  // Corners on the agent itself are passed, as the corridor's own do.
+  constexpr float kMinTargetDist = 0.01f;
+  int skip = 0;
+  while (skip < n && dtVdist2DSqr(&corners[skip * 3], cor.getPos()) <= kMinTargetDist * kMinTargetDist) skip++;
+  for (int i = skip; i < n; ++i) {
+    dtVcopy(&corners[(i - skip) * 3], &corners[i * 3]);
+    flags[i - skip] = flags[i];
+    polys[i - skip] = polys[i];
+  }
+  return n - skip;
+}
+
 }  // namespace
 
 // Nearest mesh points of recent destinations: a crowd chasing one target asks
@@ -330,7 +350,7 @@ void NavigationSystem::UpdateAgent(AgentState& s, float dt) {
   float corners[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef polys[kMaxCorners];
-  const int n = cor.findCorners(corners, flags, polys, kMaxCorners, query, filter);
+  const int n = FindCorners(m, cor, corners, flags, polys, query);
   const float* cp = cor.getPos();
   float remaining = 0;
   const float* prev = cp;
