@@ -9,8 +9,9 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Bot.h"
-#include "app/BotMenu.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
+#include "autopilot/BotMenu.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -37,7 +38,7 @@ bool WholeIn(const json& j, long long lo, long long hi) {
   return j.is_number_integer() && j.get<long long>() >= lo && j.get<long long>() <= hi;
 }
 
-// Longest frame a scenario may ask for, and the highest time scale.
+// Longest frame a scenario may ask for.
 constexpr double kMaxFrameSeconds = 1;
 
 }  // namespace
@@ -251,7 +252,6 @@ std::vector<json> ScenarioSteps::Before(Engine& engine, int frame) {
 
 BotOptions BotOptionsFrom(const Options& options) {
   BotOptions bo;
-  bo.enabled = true;
   bo.then = options.botThen;
   bo.menu = {options.botMode, options.botHero};
   return bo;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ads/AdService.h"
+#include "autopilot/BotMenu.h"
 #include "engine/platform/Window.h"
 
 namespace fh {
@@ -131,12 +132,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
     } else if (a == "--bot-hero") {
       if (!(v = need(i, "--bot-hero"))) return false;
-      static const char* const kHeroes[] = {"warrior", "spearman", "enchanter", "cyborg"};
-      o.botHero = 0;
-      for (int h = 0; h < 4; ++h)
-        if (std::string(v) == kHeroes[h] || std::string(v) == std::to_string(h + 1)) o.botHero = h + 1;
+      o.botHero = BotMenu::HeroFromWord(v);
       if (!o.botHero) {
-        error = "--bot-hero needs warrior, spearman, enchanter or cyborg (or 1 to 4)";
+        error = "--bot-hero needs " + BotMenu::HeroWords();
         return false;
       }
     } else if (a == "--attract") {

@@ -2,7 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Bot.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     eo.profileDir = opt.profileDir;
     eo.assetsOverlay = opt.assetsOverlay;
     eo.seed = opt.seed;
+    eo.adCardTemplate = "templates/ui/advert_card";  // the house advert: title, tagline, the heroes
     fh::Engine engine(eo);
     fh::PresetSettings(engine, scenario.settings, opt.scenario);
     std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;

@@ -106,7 +106,7 @@ void AdService::Request(const std::shared_ptr<detail::AdObject>& ptr) {
       ad.answerAt = -1;
       break;
   }
-  if (network.mode == AdNetworkOptions::Mode::Load && network.loadFrames == 0) {
+  if (network.mode == AdNetworkOptions::Mode::Load && network.loadFrames == 0 && !suspended_) {
     ad.state = detail::AdObject::State::Loaded;  // at once; the event still waits for the next frame
     counters_[ad.unitId].loads++;
     Queue(ptr, What::Loaded);
@@ -120,6 +120,10 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
   }
   if (cardUp()) {
     Queue(ad, What::FailedToShow, "another advert is on screen");
+    return;
+  }
+  if (suspended_) {
+    Queue(ad, What::FailedToShow, "adverts are suspended");
     return;
   }
   ad->state = detail::AdObject::State::Showing;
@@ -160,6 +164,7 @@ bool AdService::CloseCard(bool watchedToEnd) {
 }
 
 void AdService::AnswerRequests() {
+  if (suspended_) return;
   const long long now = engine_.clock().frame;
   for (auto& w : ads_) {
     auto ad = w.lock();
@@ -229,6 +234,7 @@ void AdService::BeginFrame() {
 json AdService::Dump() const {
   json j = json::object();
   j["network"] = network.text();
+  if (suspended_) j["suspended"] = true;  // only while it lasts: the attract demo's runs
   j["onScreen"] = cardUp() ? card_.unitId : "";
   json units = json::object();
   for (auto& [id, c] : counters_)
@@ -246,7 +252,7 @@ AdService::CardLayout AdService::Layout(Vec2 screen) {
   l.badge = {24 * u, 24 * u, 150 * u, 40 * u};
   l.title = {0, h * 0.14f, w, 110 * u};
   l.tagline = {0, h * 0.14f + 110 * u, w, 50 * u};
-  l.heroes = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
+  l.pictures = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
   l.playButton = {w / 2 - 170 * u, h * 0.40f + 230 * u, 340 * u, 80 * u};
   l.footer = {0, h - 90 * u, w, 60 * u};
   return l;

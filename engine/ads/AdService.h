@@ -59,6 +59,13 @@ class AdService : public System {
   static AdService* Current();
 
   AdNetworkOptions network;  // from adNetworkOptions() at creation
+
+  // While suspended no request is answered (requests are still counted and
+  // answered once the suspension ends, when their time has come) and no
+  // advert is shown, whatever the network: the attract demo's runs show,
+  // count and reward none.
+  void Suspend(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
   // A word of the card in the player's language (English where unknown).
   static std::string Word(const std::string& english);
 
@@ -85,7 +92,7 @@ class AdService : public System {
   // Where the card's parts sit on a screen of the given size (pixels, y down).
   struct CardLayout {
     PixelRect closeButton;
-    PixelRect title, tagline, heroes, playButton, footer, badge;
+    PixelRect title, tagline, pictures, playButton, footer, badge;
   };
   static CardLayout Layout(Vec2 screen);
 
@@ -116,6 +123,7 @@ class AdService : public System {
   std::map<std::string, Counters> counters_;
   std::weak_ptr<detail::AdObject> onScreen_;
   Card card_;
+  bool suspended_ = false;
 };
 
 }  // namespace fh

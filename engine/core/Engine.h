@@ -54,6 +54,7 @@ struct EngineOptions {
   std::string profileDir;   // settings store and log; empty: in-memory store, no log file
   std::string assetsOverlay; // folder laid over the built-in assets
   unsigned seed = 1;
+  std::string adCardTemplate; // content of the advert card (AdCardContent); empty: a plain card
 };
 
 class Engine {

@@ -1,4 +1,4 @@
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 #include "engine/ui/UI.h"
 #include "progress/Keys.h"
