@@ -107,8 +107,9 @@ Scenario LoadScenario(const std::string& path) {
             if (!d.is_number() || !(d.get<double>() >= 0) || d.get<double>() > Time::kMaxTimeScale)
               Fail(fw, "expected a number from 0 to " + std::to_string(int(Time::kMaxTimeScale)));
           } else if (k == "ads") {
-            if (!d.is_string() || (d != "close" && d != "watch"))
-              Fail(fw, "expected \"close\" (close the advert on screen) or \"watch\" (watch it to the end)");
+            if (!d.is_string() || (d != "close" && d != "watch" && d != "reward"))
+              Fail(fw, "expected \"close\" (close the advert on screen), \"watch\" (watch it to the end) or "
+                       "\"reward\" (run it until its reward, the card staying up)");
           } else {
             Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale, ads)");
           }
@@ -226,7 +227,8 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
     Time::setTimeScale(s.data.get<float>());
   } else if (s.kind == "ads") {
     AdService* ads = AdService::Current();
-    if (!ads || !ads->CloseCard(s.data == "watch")) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
+    const bool done = !ads ? false : s.data == "reward" ? ads->GrantReward() : ads->CloseCard(s.data == "watch");
+    if (!done) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
   } else if (s.kind == "dump") {
     dumps.push_back(s.data);
   }

@@ -16,6 +16,8 @@ struct Options {
   std::string profileDir;       // default: $XDG_DATA_HOME/fourheroes
   std::string assetsOverlay;
   std::string scenario;
+  std::string record;           // the run's journal goes here
+  std::string replay;           // a journal played back headless
   std::string dumpPath;         // "-" for standard output
   std::vector<std::string> settingsArgs;  // after the "settings" subcommand
   bool settingsCommand = false;

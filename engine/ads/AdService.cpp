@@ -130,11 +130,13 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
   counters_[ad->unitId].shows++;
   onScreen_ = ad;
   card_ = Card{ad->kind, ad->unitId, 0, false};
+  engine_.SetAway(Engine::kAwayAdvert, true);  // the game waits behind the card
   Queue(ad, What::Opening);
 }
 
 void AdService::Release(detail::AdObject& ad) {
   if (auto p = onScreen_.lock(); p.get() == &ad) onScreen_.reset();  // its card goes with it
+  engine_.SetAway(Engine::kAwayAdvert, cardUp());
 }
 
 void AdService::Initialize(std::function<void()> onComplete) {
@@ -148,17 +150,27 @@ bool AdService::closeButtonShown() const {
   return card_.kind == Advert::Kind::Rewarded || card_.seconds >= kInterstitialSeconds;
 }
 
+bool AdService::GrantReward() {
+  auto ad = onScreen_.lock();
+  if (!ad || ad->kind != Advert::Kind::Rewarded || card_.watched) return false;
+  if (!closing_) engine_.NoteHand("ad", 2);
+  card_.watched = true;
+  counters_[ad->unitId].rewards++;
+  Queue(ad, What::EarnedReward);
+  return true;
+}
+
 bool AdService::CloseCard(bool watchedToEnd) {
   auto ad = onScreen_.lock();
   if (!ad) return false;
-  if (ad->kind == Advert::Kind::Rewarded && watchedToEnd && !card_.watched) {
-    card_.watched = true;
-    counters_[ad->unitId].rewards++;
-    Queue(ad, What::EarnedReward);
-  }
+  engine_.NoteHand("ad", watchedToEnd ? 1 : 0);
+  closing_ = true;
+  if (watchedToEnd) GrantReward();
+  closing_ = false;
   counters_[ad->unitId].closes++;
   ad->state = detail::AdObject::State::Idle;
   onScreen_.reset();
+  engine_.SetAway(Engine::kAwayAdvert, false);
   Queue(ad, What::Closed);
   return true;
 }
@@ -184,16 +196,16 @@ void AdService::AnswerRequests() {
 
 void AdService::RunCard() {
   Input::State& in = Input::state();
+  if (cardAction_ >= 0) {  // a replayed hand on the card, where the card's own close would be
+    const int act = cardAction_;
+    cardAction_ = -1;
+    if (act == 2) GrantReward();
+    else CloseCard(act == 1);
+  }
   if (!cardUp()) return;
   if (!engine_.options().headless) {
     card_.seconds += engine_.clock().unscaledDeltaTime;
-    if (card_.kind == Advert::Kind::Rewarded && !card_.watched && card_.seconds >= kRewardedSeconds) {
-      card_.watched = true;
-      if (auto ad = onScreen_.lock()) {
-        counters_[ad->unitId].rewards++;
-        Queue(ad, What::EarnedReward);
-      }
-    }
+    if (card_.seconds >= kRewardedSeconds) GrantReward();
     if (in.pressed && closeButtonShown() && Layout(ScreenSize()).closeButton.contains(in.pointer))
       CloseCard(false);  // a reward already earned stays earned
   }
