@@ -41,6 +41,13 @@ void SpriteField(TypeBuilder<T>& t, const std::string& name, std::string T::*mem
 
 }  // namespace
 
+void UIComponent::OnAttach() {
+  if (auto* ui = UISystem::Current()) ui->Attach(*this);
+}
+void UIComponent::OnDetach() {
+  if (auto* ui = UISystem::Current()) ui->Detach(*this);
+}
+
 // ---- OpCall
 
 void OpCall::Invoke() const {
@@ -110,12 +117,6 @@ float Canvas::ScaleFor(Vec2 screen) const {
   return std::exp((1 - m) * lw + m * lh);
 }
 
-void Canvas::OnAttach() {
-  if (auto* ui = UISystem::Current()) ui->Add(this);
-}
-void Canvas::OnDetach() {
-  if (auto* ui = UISystem::Current()) ui->Remove(this);
-}
 
 void Text::Describe(TypeBuilder<Text>& t) {
   t.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);

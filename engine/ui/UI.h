@@ -23,8 +23,17 @@
 
 namespace fh {
 
+// Every widget part below registers with the UI service when its object
+// enters the scene and leaves it when the object does, so that the service
+// finds an object's parts without asking the object each frame.
+class UIComponent : public Component {
+ public:
+  void OnAttach() override;
+  void OnDetach() override;
+};
+
 // A rectangle anchored in its parent's rectangle (or the screen).
-class RectTransform : public Component {
+class RectTransform : public UIComponent {
  public:
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};  // 0..1 of the parent, y up
   Vec2 pivot{0.5f, 0.5f};
@@ -33,7 +42,7 @@ class RectTransform : public Component {
   static void Describe(TypeBuilder<RectTransform>& t);
 };
 
-class Canvas : public Component {
+class Canvas : public UIComponent {
  public:
   bool enabled = true;         // a disabled canvas is not drawn and takes no input
   Vec2 referenceResolution{1280, 720};
@@ -51,11 +60,9 @@ class Canvas : public Component {
   static void Describe(TypeBuilder<Canvas>& t);
   // Screen pixels per reference pixel on a screen of this size.
   float ScaleFor(Vec2 screen) const;
-  void OnAttach() override;
-  void OnDetach() override;
 };
 
-class Text : public Component {
+class Text : public UIComponent {
  public:
   std::string text;            // UTF-8
   float fontSize = 32;         // reference pixels
@@ -67,7 +74,7 @@ class Text : public Component {
   static void Describe(TypeBuilder<Text>& t);
 };
 
-class Image : public Component {
+class Image : public UIComponent {
  public:
   std::string sprite;          // atlas name; empty: a plain rectangle
   Color color;
@@ -89,7 +96,7 @@ struct OpCall {
 
 // A horizontal bar, left to right. Dragging on it sets the value from the
 // pointer; setValue notifies onValueChanged when the value changes.
-class Slider : public Component {
+class Slider : public UIComponent {
  public:
   float value = 0, minValue = 0, maxValue = 1;
   bool interactable = true;
@@ -112,7 +119,7 @@ class Slider : public Component {
   static void Describe(TypeBuilder<Slider>& t);
 };
 
-class Button : public Component {
+class Button : public UIComponent {
  public:
   bool interactable = true;
   std::vector<OpCall> onClick;
@@ -138,7 +145,7 @@ class Button : public Component {
 // rectangle; the knob is limited to its radius; values -1..1 per axis, y up.
 // Keyboard and gamepad drive the same values while no thumb is on it, and
 // a scenario's joystick override comes before both.
-class Joystick : public Component {
+class Joystick : public UIComponent {
  public:
   float radius = 90;           // reference pixels
   bool snapX = false, snapY = false;  // per axis: -1, 0 or 1 (eight directions when both)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
@@ -17,13 +18,14 @@ struct UpRect { float x, y, w, h; };
 
 float AverageScale(const Vec3& s) { return (std::fabs(s.x) + std::fabs(s.y)) / 2; }
 
-void Visit(GameObject& o, const UpRect& parent, float parentScale, Canvas* canvas, Vec2 screen, bool root,
-           std::vector<UIElement>& out) {
+void Visit(const UISystem& ui, GameObject& o, const UpRect& parent, float parentScale, Canvas* canvas, Vec2 screen,
+           bool root, std::vector<UIElement>& out) {
   if (o.removed() || !o.activeSelf()) return;
+  const UIParts& parts = ui.PartsOf(o);
   UpRect r = parent;
   float k = parentScale;
   if (!root) {
-    if (auto* rt = o.GetComponent<RectTransform>()) {
+    if (auto* rt = parts.rect) {
       const Transform& tr = o.transform();
       const Vec3 ls = tr.localScale;
       const float ax0 = parent.x + rt->anchorMin.x * parent.w, ay0 = parent.y + rt->anchorMin.y * parent.h;
@@ -38,11 +40,11 @@ void Visit(GameObject& o, const UpRect& parent, float parentScale, Canvas* canva
       k = parentScale * AverageScale(ls);
     }
   }
-  out.push_back(UIElement{&o, canvas, PixelRect{r.x, screen.y - (r.y + r.h), r.w, r.h}, k});
+  out.push_back(UIElement{&o, canvas, parts, PixelRect{r.x, screen.y - (r.y + r.h), r.w, r.h}, k});
   for (Transform* ch : o.transform().children()) {
     GameObject& c = ch->gameObject();
-    if (c.GetComponent<Canvas>()) continue;  // a canvas of its own is laid out on its own
-    Visit(c, r, k, canvas, screen, false, out);
+    if (ui.PartsOf(c).canvas) continue;  // a canvas of its own is laid out on its own
+    Visit(ui, c, r, k, canvas, screen, false, out);
   }
 }
 
@@ -80,7 +82,49 @@ UISystem::~UISystem() {
   if (g_ui == this) g_ui = nullptr;
 }
 
-void UISystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+// Of two parts of a kind on one object, the first counts (as GetComponent's).
+void UISystem::Attach(UIComponent& part) {
+  UIParts& p = parts_[&part.gameObject()];
+  ++p.count;
+  auto take = [&](auto*& slot) {
+    using T = std::remove_reference_t<decltype(*slot)>;
+    if (auto* t = dynamic_cast<T*>(&part); t && !slot) slot = t;
+  };
+  take(p.rect);
+  take(p.text);
+  take(p.image);
+  take(p.slider);
+  take(p.button);
+  take(p.joystick);
+  if (auto* c = dynamic_cast<Canvas*>(&part)) {
+    if (!p.canvas) p.canvas = c;
+    canvases_.push_back(c);
+  }
+}
+
+void UISystem::Detach(UIComponent& part) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &part), canvases_.end());
+  auto it = parts_.find(&part.gameObject());
+  if (it == parts_.end()) return;
+  UIParts& p = it->second;
+  auto drop = [&](auto*& slot) {
+    if (slot == &part) slot = nullptr;
+  };
+  drop(p.rect);
+  drop(p.canvas);
+  drop(p.text);
+  drop(p.image);
+  drop(p.slider);
+  drop(p.button);
+  drop(p.joystick);
+  if (--p.count == 0) parts_.erase(it);
+}
+
+const UIParts& UISystem::PartsOf(const GameObject& object) const {
+  static const UIParts none;
+  auto it = parts_.find(&object);
+  return it != parts_.end() ? it->second : none;
+}
 
 void UISystem::Settle() {
   dumpRects_.clear();
@@ -120,7 +164,7 @@ std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   auto layout = [&](float factor, std::vector<UIElement>& out) {
     out.clear();
     for (Canvas* c : order)
-      Visit(c->gameObject(), whole, c->ScaleFor(screen) * (c->followUiScale ? factor : 1), c, screen, true, out);
+      Visit(*this, c->gameObject(), whole, c->ScaleFor(screen) * (c->followUiScale ? factor : 1), c, screen, true, out);
   };
   const float u = Comfort::uiScale();
   std::vector<UIElement> out;
@@ -135,7 +179,7 @@ std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   // top-level widget (or canvas) each belongs to.
   size_t cover = 0;
   for (size_t i = 0; i < own.size(); ++i) {
-    const auto* im = own[i].object->GetComponent<Image>();
+    const auto* im = own[i].parts.image;
     const PixelRect& r = own[i].rect;
     if (im && im->color.a >= 0.5f && r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= screen.x - 0.5f &&
         r.y + r.h >= screen.y - 0.5f)
@@ -145,8 +189,8 @@ std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   std::vector<const GameObject*> groupOf;
   for (size_t i = cover; i < own.size(); ++i) {
     const GameObject& o = *own[i].object;
-    const auto* tx = o.GetComponent<Text>();
-    if (!own[i].canvas->followUiScale || (!o.GetComponent<Image>() && !(tx && !tx->text.empty()))) continue;
+    const auto* tx = own[i].parts.text;
+    if (!own[i].canvas->followUiScale || (!own[i].parts.image && !(tx && !tx->text.empty()))) continue;
     const Transform* root = &own[i].canvas->gameObject().transform();
     const Transform* t = &o.transform();
     while (t != root && t->parent() && t->parent() != root) t = t->parent();
@@ -185,17 +229,16 @@ Component* UISystem::HitTest(Vec2 p, const std::vector<UIElement>& elements) con
   for (size_t i = elements.size(); i-- > 0;) {
     const UIElement& e = elements[i];
     if (!e.rect.contains(p)) continue;
-    GameObject* o = e.object;
-    auto* img = o->GetComponent<Image>();
-    const bool catches = o->GetComponent<Button>() || o->GetComponent<Slider>() || o->GetComponent<Joystick>() ||
-                         (img && img->raycastTarget);
+    const UIParts& w = e.parts;
+    const bool catches = w.button || w.slider || w.joystick || (w.image && w.image->raycastTarget);
     if (!catches) continue;
     // The press belongs to the nearest widget that handles it, up to the canvas.
-    for (Transform* t = &o->transform(); t; t = t->parent()) {
+    for (Transform* t = &e.object->transform(); t; t = t->parent()) {
       GameObject& g = t->gameObject();
-      if (auto* b = g.GetComponent<Button>()) return b->interactable ? b : nullptr;
-      if (auto* s = g.GetComponent<Slider>()) return s->interactable ? s : nullptr;
-      if (auto* j = g.GetComponent<Joystick>()) return j;
+      const UIParts& up = PartsOf(g);
+      if (auto* b = up.button) return b->interactable ? b : nullptr;
+      if (auto* s = up.slider) return s->interactable ? s : nullptr;
+      if (auto* j = up.joystick) return j;
       if (&g == &e.canvas->gameObject()) break;
     }
     return nullptr;  // an image without a handler blocks what lies below
@@ -275,7 +318,7 @@ void UISystem::BeginFrame() {
 void UISystem::PressReachable(bool Button::*flag, Vec2 screen) {
   const std::vector<UIElement> els = Layout(screen);
   for (size_t i = els.size(); i-- > 0;) {
-    auto* b = els[i].object->GetComponent<Button>();
+    auto* b = els[i].parts.button;
     if (!b || !(b->*flag) || !b->interactable) continue;
     const PixelRect& r = els[i].rect;
     if (HitTest(Vec2{r.x + r.w / 2, r.y + r.h / 2}, els) != b) continue;
@@ -292,7 +335,7 @@ void UISystem::DrawCanvases(Painter& painter, Vec2 screen) {
 }
 
 void UISystem::DrawElement(Painter& p, const UIElement& e) {
-  GameObject& o = *e.object;
+  const UIParts& w = e.parts;
   const RenderSystem* rs = RenderSystem::Current();
   auto sprite = [&](const std::string& name, Color& c) -> const AtlasSprite* {
     if (name.empty() || !rs) return nullptr;
@@ -301,9 +344,9 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
     return s;
   };
 
-  if (auto* im = o.GetComponent<Image>()) {
+  if (auto* im = w.image) {
     Color c = im->color;
-    if (auto* b = o.GetComponent<Button>()) {
+    if (auto* b = w.button) {
       if (!b->interactable) c.a *= 0.5f;
       else if (b->held()) c = Times(c, b->pressedTint);
     }
@@ -313,7 +356,7 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
     else p.Panel(s, e.rect, c, im->borderScale * e.scale);
   }
 
-  if (auto* sl = o.GetComponent<Slider>()) {
+  if (auto* sl = w.slider) {
     const float bs = sl->borderScale * e.scale;
     Color bg = sl->backgroundColor, fill = sl->fillColor, handle = sl->handleColor;
     if (!sl->interactable && sl->handleSize > 0) handle.a *= 0.5f;
@@ -334,7 +377,7 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
     }
   }
 
-  if (auto* tx = o.GetComponent<Text>()) {
+  if (auto* tx = w.text) {
     // A single line too wide for its box is drawn smaller so that it fits
     // with a small margin (a longer translation on a button).
     float size = tx->fontSize * e.scale;
@@ -346,7 +389,7 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
     p.Text(tx->text, size, tx->bold, e.rect, tx->color, AlignOf(tx->align), tx->wrap, tx->shadow);
   }
 
-  if (auto* j = o.GetComponent<Joystick>()) {
+  if (auto* j = w.joystick) {
     const float alpha = j->dragging() ? 1.0f : j->idleAlpha;
     if (alpha <= 0) return;
     const float r = j->reach(e.scale);

@@ -5,6 +5,7 @@
 // and when the game loses the player (Engine::SetAway),
 // and draws the canvases (called by the renderer after the world).
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -13,10 +14,24 @@
 
 namespace fh {
 
+// The widget parts of one object (null: it has none of that kind; of two
+// of a kind, the first).
+struct UIParts {
+  RectTransform* rect = nullptr;
+  Canvas* canvas = nullptr;
+  Text* text = nullptr;
+  Image* image = nullptr;
+  Slider* slider = nullptr;
+  Button* button = nullptr;
+  Joystick* joystick = nullptr;
+  int count = 0;  // parts attached
+};
+
 // One laid-out widget object.
 struct UIElement {
   GameObject* object = nullptr;
   Canvas* canvas = nullptr;
+  UIParts parts;       // its own
   PixelRect rect;      // window pixels, y down
   float scale = 1;     // window pixels per reference pixel here
 };
@@ -41,8 +56,11 @@ class UISystem : public System {
   // An object's rectangle in that layout (null: not laid out, e.g. hidden).
   const PixelRect* DumpRect(const GameObject& object) const;
 
-  void Add(Canvas* c) { canvases_.push_back(c); }
-  void Remove(Canvas* c);
+  // A widget part's object entered or left the scene.
+  void Attach(UIComponent& part);
+  void Detach(UIComponent& part);
+  // The parts of an object in the scene (all null when it has none).
+  const UIParts& PartsOf(const GameObject& object) const;
   static UISystem* Current();
 
  private:
@@ -51,6 +69,7 @@ class UISystem : public System {
   void DrawElement(Painter& p, const UIElement& e);
 
   std::vector<Canvas*> canvases_;  // registration order
+  std::unordered_map<const GameObject*, UIParts> parts_;
   std::map<const GameObject*, PixelRect> dumpRects_;  // the last Settle's
   Ref<Component> target_;          // what the pointer pressed on
 };

@@ -266,6 +266,24 @@ TEST_F(Widgets, PauseKeyPressesTheTopmostShownPauseButton) {
   EXPECT_EQ(counter->resumes, 1);
 }
 
+// The service keeps each object's widget parts itself: a part added to an
+// object already in the scene counts from the next frame on, and a removed
+// object's parts leave with it.
+TEST_F(Widgets, PartsAddedOrRemovedInTheSceneJoinOrLeaveTheInput) {
+  GameObject* label = Scene::FindActive("Go Label");  // an image over "Go"
+  auto* own = label->AddComponent<Button>();
+  own->onClick.push_back(OpCall{&counter->gameObject(), "Hit"});
+  Tap({960, 540});
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_EQ(counter->hits2, 0);  // the label's own button took the tap, not "Go"
+
+  Scene::Remove(label);
+  Tap({960, 540});
+  EXPECT_EQ(counter->hits, 2);
+  EXPECT_EQ(counter->hits2, 1);  // "Go" again
+  for (const UIElement& el : e.GetSystem<UISystem>()->Layout({1280, 720})) EXPECT_NE(el.object, label);
+}
+
 TEST_F(Widgets, LayoutFollowsAnchorsAndScalesWithTheScreen) {
   struct Case { Vec2 screen; const char* object; PixelRect want; };
   const Case cases[] = {
