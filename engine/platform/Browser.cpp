@@ -10,12 +10,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/KeepScreenOn.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
 // web/library.js
 extern "C" void fh_web_loop_event(int stopped, int code);
+extern "C" void fh_web_frame_done(int keepScreenOn);
+extern "C" int fh_web_ad_showing();
 
 namespace fh {
 
@@ -27,7 +33,7 @@ struct Loop {
   std::function<void()> beforeFrame;
   double previous = 0;
   long long frames = 0;
-  int interval = 1;  // display refreshes per frame
+  FramePacer pacer;
   // Milliseconds spent per frame in the game's update and in drawing, over
   // the last kWindow frames (for "stats").
   static constexpr int kWindow = 120;
@@ -40,9 +46,17 @@ void Stop(int code) {
   fh_web_loop_event(1, code);
 }
 
+// Runs at each of the display's refreshes; a game frame runs when the
+// pacer says one is due (the target frame rate, whatever the display's).
 void Frame() {
   Loop& l = g_loop;
   const double now = emscripten_get_now() / 1000.0;
+  // An advert of the page's host covers the game: it waits, frozen.
+  if (fh_web_ad_showing()) {
+    l.previous = now;
+    return;
+  }
+  if (!l.pacer.Due(now, Application::targetFrameRate())) return;
   float dt = static_cast<float>(now - l.previous);
   l.previous = now;
   if (l.frames == 0) dt = 1.0f / 60.0f;
@@ -66,18 +80,8 @@ void Frame() {
   l.updateMs[slot] = t1 - t0;
   l.drawMs[slot] = emscripten_get_now() - t1;
   ++l.frames;
-  if (l.engine->quitRequested()) {
-    Stop(0);
-    return;
-  }
-  // A target frame rate below the display's: show each frame for several
-  // refreshes (the browser paces frames; it cannot be slept in).
-  const int fps = Application::targetFrameRate();
-  const int interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(60.0 / fps))) : 1;
-  if (interval != l.interval) {
-    l.interval = interval;
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
-  }
+  fh_web_frame_done(KeepScreenOn::Wanted());
+  if (l.engine->quitRequested()) Stop(0);
 }
 
 }  // namespace
@@ -95,7 +99,8 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 }  // namespace fh
 
 // The page's window into the running game, for the browser test and for
-// bug reports: "dump" is the state dump, "ui" the laid-out widgets in
+// bug reports: "dump" is the state dump, "settings" the stored settings,
+// "call OBJECT|OPERATION" runs an operation (true when it ran), "ui" the laid-out widgets in
 // window pixels, "stats" the frame count and the mean milliseconds per
 // frame of the game's update (which draws into SDL's queue) and of
 // presenting it. The returned text lives until the next call.
@@ -124,6 +129,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
                                 {"rect", {e.rect.x, e.rect.y, e.rect.w, e.rect.h}}});
       }
     }
+  } else if (w.rfind("call ", 0) == 0 && w.find('|') != std::string::npos) {
+    // "call OBJECT|OPERATION": an operation of an active object, as a
+    // button or a scenario step calls it.
+    const size_t bar = w.find('|');
+    fh::GameObject* o = fh::Scene::FindActive(w.substr(5, bar - 5));
+    j = o && fh::CallOperation(*o, w.substr(bar + 1));
+  } else if (w == "settings") {
+    j = fh::g_loop.engine->store().Dump();
   } else if (w == "stats") {
     const fh::Loop& l = fh::g_loop;
     const int n = static_cast<int>(std::min<long long>(l.frames, fh::Loop::kWindow));
@@ -136,4 +149,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   out = j.dump();
   return out.c_str();
 }
+// Sets the target frame rate, as the game's settings do (for the browser test).
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_set_frame_rate(int fps) { fh::Application::SetTargetFrameRate(fps); }
 #endif
