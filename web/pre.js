@@ -14,8 +14,10 @@
     dirty = false;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.error('fourheroes: progress could not be stored: ' + err);
-      else Module.fhSyncs++;
+      if (err) {
+        Module.fhSyncFailed = true;
+        console.error('fourheroes: progress could not be stored: ' + err);
+      } else Module.fhSyncs++;
       if (Module.fhStored) { try { Module.fhStored(Module.fhQuery('settings')); } catch (e) {} }
       if (again || dirty) { again = false; sync(); }
     });
@@ -180,6 +182,11 @@
   // The running game's state dump ("dump") or laid-out widgets ("ui").
   Module.fhQuery = function (what) {
     return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
+  };
+  // Presets stored values ({"key": value}) and loads the scene again, as a
+  // start would read them; returns "" or what was wrong.
+  Module.fhPreset = function (settings) {
+    return Module.ccall('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
   };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') sync();

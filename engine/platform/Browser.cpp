@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -149,6 +150,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   out = j.dump();
   return out.c_str();
 }
+
+// The page's way to preset stored values, as a scenario's "settings" do, for
+// the browser test and bug reports: {"key": value, ...} with ints, floats
+// (written with a decimal point) and strings. The active scene is then
+// loaded again, at once, so that the behaviours that own stored values read
+// them as at a start (a frame first would write their old values back).
+// Returns "" when done, else what was wrong (and nothing is written).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) {
+  static std::string out;
+  using fh::json;
+  out.clear();
+  fh::Engine* engine = fh::g_loop.engine;
+  const json j = json::parse(settings ? settings : "", nullptr, false);
+  if (!engine) out = "the game is not running";
+  else if (!j.is_object()) out = "expected a JSON object of settings";
+  for (auto it = j.begin(); out.empty() && it != j.end(); ++it)
+    if (!it->is_number_integer() && !it->is_number_float() && !it->is_string())
+      out = "settings key '" + it.key() + "': expected an int, a float or a string";
+    else if (it->is_number_integer() && (it->get<double>() < INT_MIN || it->get<double>() > INT_MAX))
+      out = "settings key '" + it.key() + "': out of range for a 32-bit int";
+  if (!out.empty()) return out.c_str();
+  fh::SettingsStore& st = engine->store();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it->is_number_integer()) st.SetInt(it.key(), it->get<int>());
+    else if (it->is_number_float()) st.SetFloat(it.key(), it->get<float>());
+    else st.SetString(it.key(), it->get<std::string>());
+  }
+  st.Commit();
+  try {
+    engine->LoadSceneNow(engine->activeScene());
+  } catch (const std::exception& e) {
+    out = e.what();
+  }
+  return out.c_str();
+}
+
 // Sets the target frame rate, as the game's settings do (for the browser test).
 extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_set_frame_rate(int fps) { fh::Application::SetTargetFrameRate(fps); }
 #endif
