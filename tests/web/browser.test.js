@@ -1,12 +1,15 @@
 // The web build in a real browser: headless chromium with a phone's touch
 // screen in landscape. Taps the menu's buttons where the game lays them
 // out, drags the floating joystick, and reloads the page to check that
-// the progress stored in the browser survives.
+// the progress stored in the browser survives; then the phone page itself:
+// drawn at the pixel ratio, paced by time, in the player's language,
+// installable and offline, awake during a run, and the host's adverts.
 //
 //   FH_WEB_SITE   the built site (default build-web/site)
 //   CHROMIUM      the browser (default /usr/bin/chromium)
 //   FH_WEB_SHOTS  prefix of the screenshots (default /tmp/web-)
-//   FH_WEB_MEASURE=1  also plays to wave 3 and reports frames per second
+//   FH_WEB_MEASURE=1  also plays to wave 3 and reports frames per second, and
+//                     the frame times of the bot's runs under 4x CPU throttling
 // Run by tests/web/run.sh.
 'use strict';
 const test = require('node:test');
@@ -643,5 +646,29 @@ test('adverts come from the host\'s ad-placement API when the page has one', asy
     await waitFor(adPage, () => Module.fhQuery('ui').widgets.some((w) => w.kind === 'joystick'), null, 'the hero back', 10000);
   } finally {
     await adPage.close();
+  }
+});
+
+test('frame times under 4x CPU throttling, the bot playing', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
+  // Measured, not asserted: a mid-range phone's CPU, as DevTools emulates it.
+  for (const mode of ['standard', 'endless']) {
+    const slow = await browser.newPage();
+    await slow.setViewport(PHONE);
+    await slow.goto(`${url}?bot&bot-mode=${mode}&bot-hero=cyborg`, { waitUntil: 'load' });
+    await waitFor(slow, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+    const cdp = await slow.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    for (let i = 0; i < 4; i++) {
+      await sleep(15000);
+      const f0 = await slow.evaluate(() => Module.fhFrames);
+      await sleep(5000);
+      const f1 = await slow.evaluate(() => Module.fhFrames);
+      const s = await query(slow, 'stats');
+      const d = await query(slow, 'dump');
+      console.log(`web: 4x throttled, ${mode} (${d.objects.length} objects): ${((f1 - f0) / 5).toFixed(1)} frames a second; ` +
+        `per frame ${s.updateMs.toFixed(1)} ms update, ${s.presentMs.toFixed(1)} ms present`);
+    }
+    await cdp.detach();
+    await slow.close();
   }
 });
