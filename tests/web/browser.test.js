@@ -643,7 +643,8 @@ test('adverts come from the host\'s ad-placement API when the page has one', asy
     await waitFor(adPage, () => Module.fhQuery('dump').ads.placements['house-revive'].rewards === 1, null, 'the reward', 5000);
     const log = await adPage.evaluate(() => fhStandIn.log);
     assert.ok(log.lastIndexOf('adViewed') > log.lastIndexOf('beforeAd'), log.join(', '));
-    await waitFor(adPage, () => Module.fhQuery('ui').widgets.some((w) => w.kind === 'joystick'), null, 'the hero back', 10000);
+    await waitFor(adPage, () => !Module.fhQuery('ui').widgets.some((w) => w.name === 'Revive Button'), null,
+      'the hero back (the death screen gone)', 10000);
   } finally {
     await adPage.close();
   }
