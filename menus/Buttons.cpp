@@ -19,6 +19,13 @@ void Buttons::OnStart() {
   if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
 }
 
+bool Buttons::PanelOpen() const {
+  for (const Ref<GameObject>* p : {&standartCharactersPanel, &endlessCharactersPanel, &pausePanel, &marketPanel,
+                                   &settingsPanel})
+    if (*p && (*p)->activeSelf()) return true;
+  return false;
+}
+
 void Buttons::Click() {
   if (buttonClick) buttonClick->Play();
 }
@@ -32,7 +39,7 @@ void Buttons::marketPanelClose() { Show(marketPanel, false); }
 
 void Buttons::menu() {
   Time::setTimeScale(1);
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Click();
   Scene::Load("Menu");
 }
@@ -46,7 +53,7 @@ void Buttons::normalMenu() {
 void Buttons::restart() {
   Time::setTimeScale(1);
   Click();
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Scene::Load(Scene::ActiveName());
 }
 

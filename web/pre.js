@@ -188,10 +188,16 @@
   Module.fhPreset = function (settings) {
     return Module.ccall('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
   };
+  // A hidden page may be ended without warning: the game keeps what must
+  // not be lost (the run's coins), then the store is synced.
+  function leaving() {
+    if (Module.fhFrames > 0) Module.ccall('fh_web_leaving', null, [], []);
+    sync();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') sync();
+    if (document.visibilityState === 'hidden') leaving();
     wake.refused = false;
     updateWake();
   });
-  window.addEventListener('pagehide', sync);
+  window.addEventListener('pagehide', leaving);
 })();

@@ -99,12 +99,21 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 
 }  // namespace fh
 
+// The page is being hidden or closed, and a hidden page may be ended at
+// any time: the game keeps what must not be lost (Engine::Leaving), and
+// the page then syncs the store to the browser's storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_leaving() {
+  if (fh::g_loop.engine) fh::g_loop.engine->Leaving();
+}
+
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "settings" the stored settings,
-// "call OBJECT|OPERATION" runs an operation (true when it ran), "ui" the laid-out widgets in
-// window pixels, "stats" the frame count and the mean milliseconds per
+// "ui" the laid-out widgets in window pixels, "stats" the frame count and the mean milliseconds per
 // frame of the game's update (which draws into SDL's queue) and of
-// presenting it. The returned text lives until the next call.
+// presenting it, "say:TEXT" the text in the player's language (for the
+// page's own notices), "call:OBJECT/OP" calls an operation by name on the
+// named active object as a scenario's call step does (true when it was
+// there). The returned text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   static std::string out;
   using fh::json;
@@ -130,12 +139,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
                                 {"rect", {e.rect.x, e.rect.y, e.rect.w, e.rect.h}}});
       }
     }
-  } else if (w.rfind("call ", 0) == 0 && w.find('|') != std::string::npos) {
-    // "call OBJECT|OPERATION": an operation of an active object, as a
-    // button or a scenario step calls it.
-    const size_t bar = w.find('|');
-    fh::GameObject* o = fh::Scene::FindActive(w.substr(5, bar - 5));
-    j = o && fh::CallOperation(*o, w.substr(bar + 1));
+  } else if (w.rfind("call:", 0) == 0) {
+    const size_t slash = w.rfind('/');
+    fh::GameObject* o = slash > 5 ? fh::Scene::FindActive(w.substr(5, slash - 5)) : nullptr;
+    j = o && fh::CallOperation(*o, w.substr(slash + 1));
+  } else if (w.rfind("say:", 0) == 0) {
+    j = fh::UIText::Translate(w.substr(4));
   } else if (w == "settings") {
     j = fh::g_loop.engine->store().Dump();
   } else if (w == "stats") {
@@ -186,6 +195,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) 
   return out.c_str();
 }
 
-// Sets the target frame rate, as the game's settings do (for the browser test).
-extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_set_frame_rate(int fps) { fh::Application::SetTargetFrameRate(fps); }
 #endif

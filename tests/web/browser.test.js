@@ -354,7 +354,7 @@ async function tapButton(page, name) {
 // Hurts the hero until it falls (the enemies would take minutes).
 async function die(page, dump) {
   const name = hero(dump).name;
-  await page.evaluate((n) => { for (let i = 0; i < 400; i++) Module.fhQuery(`call ${n}|TakeDamage`); }, name);
+  await page.evaluate((n) => { for (let i = 0; i < 400; i++) Module.fhQuery(`call:${n}/TakeDamage`); }, name);
 }
 
 async function canvasSize(page) {
@@ -463,8 +463,10 @@ test('game frames are paced by time: 60 (or the cap of 30) a second on a 120 Hz 
       done({ fps: (Module.fhFrames - f0) / s, hz: (window.fhRefreshes - r0) / s });
     }, 4000);
   }));
-  for (const cap of [60, 30]) {
-    await fast.evaluate((c) => Module.ccall('fh_web_set_frame_rate', null, ['number'], [c]), cap);
+  // The player's frame cap setting (back to 60 afterwards: the store is shared).
+  for (const cap of [60, 30, 60]) {
+    assert.equal(await fast.evaluate((c) => Module.fhPreset({ fpsCap: c }), cap), '');
+    await sleep(500);
     const m = await measure();
     console.log(`web: ${m.hz.toFixed(1)} Hz display, cap ${cap}: ${m.fps.toFixed(1)} game frames a second`);
     assert.ok(m.fps < cap * 1.05, `never more than ${cap} frames a second: ${m.fps.toFixed(1)}`);
@@ -672,4 +674,43 @@ test('frame times under 4x CPU throttling, the bot playing', { skip: process.env
     await cdp.detach();
     await slow.close();
   }
+});
+
+// The run's coins when the page goes on the death screen: a phone may end a
+// hidden page at any time, so they are banked then, and once only.
+test('a run\'s coins survive a reload on the death screen, counted once', async () => {
+  const call = (what) => page.evaluate((w) => Module.fhQuery('call:' + w), what);
+  const balanceOf = (d) => d.settings.coinAmount || 0;
+  let dump = await startRun(page);
+  const before = balanceOf(dump);
+  const name = hero(dump).name;
+  // Stand and fight until a coin has been picked up (the Warrior's sword
+  // kills what comes near; coins fall at its feet), then fall.
+  const deadline = Date.now() + 120000;
+  while (Date.now() < deadline && (await query(page, 'dump')).shared.PickupCoin.pickUpCoinAmount === 0) await sleep(1000);
+  for (let i = 0; i < 400 && !(await query(page, 'dump')).shared.PlayerScript.death; i++) {
+    assert.ok(await call(`${name}/TakeDamage`), `${name} takes damage`);
+  }
+  await sleep(500);
+  dump = await query(page, 'dump');
+  assert.ok(dump.shared.PlayerScript.death, 'the hero fell');
+  const coins = dump.shared.PickupCoin.pickUpCoinAmount;
+  console.log(`web: ${coins} coins in the run at its death`);
+  await shot(page, 'death');
+
+  // Hidden and shown again (another app for a moment): banked once.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, (n) => Module.fhQuery('dump').settings.coinAmount === n, before + coins, 'the banked coins', 5000);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
+  dump = await query(page, 'dump');
+  assert.equal(dump.scene, 'Menu');
+  assert.equal(balanceOf(dump), before + coins, 'the run\'s coins once, after the reload');
 });
