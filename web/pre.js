@@ -1,7 +1,9 @@
 // The page side of the web build, joined to the game's script: the save
 // folder on the browser's storage (IndexedDB), synced after each frame that
-// wrote the settings store and when the page is hidden; the game's files;
-// the start-up and frame counters that the page and its test read.
+// wrote the settings store and when the page is hidden; the game's files
+// and the options the address carries; the start-up and frame counters
+// that the page and its test read; the drawing's pixel ratio; the screen
+// wake lock during a run; the host's adverts.
 (function () {
   var SAVES = '/saves';
   var dirty = false, syncing = false, again = false;
