@@ -9,8 +9,9 @@
 #include <memory>
 #include <sstream>
 
-#include "app/Bot.h"
-#include "app/BotMenu.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
+#include "autopilot/BotMenu.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -37,7 +38,7 @@ bool WholeIn(const json& j, long long lo, long long hi) {
   return j.is_number_integer() && j.get<long long>() >= lo && j.get<long long>() <= hi;
 }
 
-// Longest frame a scenario may ask for, and the highest time scale.
+// Longest frame a scenario may ask for.
 constexpr double kMaxFrameSeconds = 1;
 
 }  // namespace
@@ -106,8 +107,9 @@ Scenario LoadScenario(const std::string& path) {
             if (!d.is_number() || !(d.get<double>() >= 0) || d.get<double>() > Time::kMaxTimeScale)
               Fail(fw, "expected a number from 0 to " + std::to_string(int(Time::kMaxTimeScale)));
           } else if (k == "ads") {
-            if (!d.is_string() || (d != "close" && d != "watch"))
-              Fail(fw, "expected \"close\" (close the advert on screen) or \"watch\" (watch it to the end)");
+            if (!d.is_string() || (d != "close" && d != "watch" && d != "reward"))
+              Fail(fw, "expected \"close\" (close the advert on screen), \"watch\" (watch it to the end) or "
+                       "\"reward\" (run it until its reward, the card staying up)");
           } else {
             Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale, ads)");
           }
@@ -225,7 +227,8 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
     Time::setTimeScale(s.data.get<float>());
   } else if (s.kind == "ads") {
     AdService* ads = AdService::Current();
-    if (!ads || !ads->CloseCard(s.data == "watch")) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
+    const bool done = !ads ? false : s.data == "reward" ? ads->GrantReward() : ads->CloseCard(s.data == "watch");
+    if (!done) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
   } else if (s.kind == "dump") {
     dumps.push_back(s.data);
   }
@@ -251,7 +254,6 @@ std::vector<json> ScenarioSteps::Before(Engine& engine, int frame) {
 
 BotOptions BotOptionsFrom(const Options& options) {
   BotOptions bo;
-  bo.enabled = true;
   bo.then = options.botThen;
   bo.menu = {options.botMode, options.botHero};
   return bo;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ads/AdService.h"
+#include "autopilot/BotMenu.h"
 #include "engine/platform/Window.h"
 
 namespace fh {
@@ -25,6 +26,8 @@ const char* UsageText() {
          "  --scenario FILE     headless: scripted input, calls, presets and dumps (also in a\n"
          "                      window with --screenshot, to picture the screen they lead to)\n"
          "  --dump FILE         headless: write the state dump after the last frame (- for stdout)\n"
+         "  --record FILE       write the run's journal to FILE (see README, \"Run journal\")\n"
+         "  --replay FILE       play a journal back headless and write its dump (--dump)\n"
          "  --ads load=N|fail|never  advert requests load after N frames (default 30), fail, or never answer\n"
          "  --bot               the autopilot plays (headless or in the window)\n"
          "  --bot-then WHAT     after its revive or the finish: stop (default), restart or menu\n"
@@ -113,6 +116,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--scenario") {
       if (!(v = need(i, "--scenario"))) return false;
       o.scenario = v;
+    } else if (a == "--record") {
+      if (!(v = need(i, "--record"))) return false;
+      o.record = v;
+    } else if (a == "--replay") {
+      if (!(v = need(i, "--replay"))) return false;
+      o.replay = v;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--bot-then") {
@@ -131,12 +140,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
     } else if (a == "--bot-hero") {
       if (!(v = need(i, "--bot-hero"))) return false;
-      static const char* const kHeroes[] = {"warrior", "spearman", "enchanter", "cyborg"};
-      o.botHero = 0;
-      for (int h = 0; h < 4; ++h)
-        if (std::string(v) == kHeroes[h] || std::string(v) == std::to_string(h + 1)) o.botHero = h + 1;
+      o.botHero = BotMenu::HeroFromWord(v);
       if (!o.botHero) {
-        error = "--bot-hero needs warrior, spearman, enchanter or cyborg (or 1 to 4)";
+        error = "--bot-hero needs " + BotMenu::HeroWords();
         return false;
       }
     } else if (a == "--attract") {
@@ -177,6 +183,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.attract && o.bot) {
     error = "--attract is the idle title screen's demo; with --bot the bot already plays";
+    return false;
+  }
+  if (!o.replay.empty() && (!o.record.empty() || !o.scenario.empty() || o.bot || o.attract)) {
+    error = "--replay plays a journal alone (no --record, --scenario, --bot or --attract)";
     return false;
   }
   if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();

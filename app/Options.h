@@ -16,11 +16,13 @@ struct Options {
   std::string profileDir;       // default: $XDG_DATA_HOME/fourheroes
   std::string assetsOverlay;
   std::string scenario;
+  std::string record;           // the run's journal goes here
+  std::string replay;           // a journal played back headless
   std::string dumpPath;         // "-" for standard output
   std::vector<std::string> settingsArgs;  // after the "settings" subcommand
   bool settingsCommand = false;
   bool help = false;
-  bool bot = false;             // the autopilot plays (app/Bot.h)
+  bool bot = false;             // the autopilot plays (autopilot/Bot.h)
   std::string botThen = "stop"; // after its revives or the finish: stop, restart or menu
   std::string botMode = "standard"; // on the menu: the mode the bot starts
   int botHero = 0;              // on the menu: the hero it picks (1-4; 0: the one last chosen)

@@ -2,11 +2,15 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Bot.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/Replay.h"
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/journal/Journal.h"
 #include "engine/platform/Window.h"
 #include "engine/store/SettingsCommand.h"
 
@@ -26,7 +30,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.settingsCommand) return fh::RunSettingsCommand(opt.settingsArgs, opt.profileDir);
+  if (!opt.replay.empty()) return fh::RunReplay(opt);
 
+  fh::JournalSystem::runScenes() = {"boss", "endless"};  // the runs a killed game can continue
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   try {
@@ -41,9 +47,14 @@ int main(int argc, char** argv) {
     eo.profileDir = opt.profileDir;
     eo.assetsOverlay = opt.assetsOverlay;
     eo.seed = opt.seed;
+    eo.adCardTemplate = "templates/ui/advert_card";  // the house advert: title, tagline, the heroes
     fh::Engine engine(eo);
     fh::PresetSettings(engine, scenario.settings, opt.scenario);
     std::string scene = !scenario.scene.empty() && !opt.sceneGiven ? scenario.scene : opt.scene;
+    if (!opt.record.empty() && !fh::JournalSystem::Current()->Record(opt.record, scene, fh::adNetworkOptions().text(), error)) {
+      std::fprintf(stderr, "fourheroes: error: %s\n", error.c_str());
+      return 1;
+    }
     engine.LoadSceneNow(scene);
     if (opt.headless) return fh::RunHeadless(engine, opt, scenario);
     if (opt.bot) {

@@ -52,7 +52,7 @@
 #define CALLGRIND_DUMP_STATS_AT(x)
 #endif
 
-#include "app/Bot.h"
+#include "autopilot/Bot.h"
 #include "app/Headless.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -60,6 +60,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "enemies/EnemiesManager.h"
 #include "hero/PlayerScript.h"
+#include "progress/Heroes.h"
+#include "progress/Names.h"
 
 namespace fh {
 namespace {
@@ -72,11 +74,6 @@ double CpuMs() {
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-struct Hero {
-  const char* name;
-  int characterInt;
-};
-constexpr Hero kHeroes[] = {{"Warrior", 1}, {"Spearman", 2}, {"Enchanter", 3}, {"Cyborg", 4}};
 
 struct Lcg {
   uint32_t state = 4242;
@@ -181,13 +178,13 @@ void Print(const char* hero, const char* scene, const std::string& when, double 
   std::fflush(stdout);
 }
 
-void Boss(const Hero& h) {
+void Boss(const HeroEntry& h) {
   EngineOptions o;
   o.headless = true;
   Engine e(o);
-  PresetSettings(e, LevelTen(h.characterInt), "bench_game");
-  e.LoadSceneNow("boss");
-  Bot bot({true, "stop", 1000, {}});
+  PresetSettings(e, LevelTen(h.index), "bench_game");
+  e.LoadSceneNow(names::boss);
+  Bot bot({"stop", 1000, {}});
   Frames(e, bot, 2);  // the hero and the spawners start
   for (GameObject* obj : Scene::Objects())
     if (auto* m = obj->GetComponent<EnemiesManager>()) {
@@ -203,13 +200,13 @@ void Boss(const Hero& h) {
   Census(std::string("boss ") + h.name);
 }
 
-void Endless(const Hero& h) {
+void Endless(const HeroEntry& h) {
   EngineOptions o;
   o.headless = true;
   Engine e(o);
-  PresetSettings(e, LevelTen(h.characterInt), "bench_game");
-  e.LoadSceneNow("endless");
-  Bot bot({true, "stop", 1000, {}});
+  PresetSettings(e, LevelTen(h.index), "bench_game");
+  e.LoadSceneNow(names::endless);
+  Bot bot({"stop", 1000, {}});
   Frames(e, bot, 5 * 3600 - 600);
   double at5 = Measure(e, bot, 600, std::string("endless5-") + h.name);
   Print(h.name, "endless", "minutes=5", at5);
@@ -244,7 +241,7 @@ double Pile(const char* tmpl, const char* kind, int count, double bareMs) {
   o.headless = true;
   Engine e(o);
   PresetSettings(e, LevelTen(1), "bench_game");
-  e.LoadSceneNow("boss");
+  e.LoadSceneNow(names::boss);
   e.RunFrame(kDt);
   for (GameObject* obj : Scene::Objects())
     if (auto* m = obj->GetComponent<EnemiesManager>()) m->enabled = false;
@@ -306,10 +303,10 @@ int main(int argc, char** argv) {
   }
   try {
     if (boss)
-      for (const fh::Hero& h : fh::kHeroes)
+      for (const fh::HeroEntry& h : fh::kHeroRoster)
         if (only.empty() || only == h.name) fh::Boss(h);
     if (endless)
-      for (const fh::Hero& h : fh::kHeroes)
+      for (const fh::HeroEntry& h : fh::kHeroRoster)
         if (only.empty() || only == h.name) fh::Endless(h);
     if (pile) fh::Piles();
   } catch (const std::exception& ex) {

@@ -1,5 +1,6 @@
 #include "enemies/BossScript.h"
 
+#include "autopilot/Sight.h"
 #include "enemies/WeaponHit.h"
 #include "hero/Feel.h"
 #include "hero/PlayerScript.h"
@@ -192,6 +193,15 @@ void BossScript::OnCollisionBegin(const Contact& c) {
 // ---------------------------------------------------------------- registry
 
 void BossScript::Describe(TypeBuilder<BossScript>& t) {
+  // Big, and it hurts by touch to the last.
+  t.tells<Sight>([](const BossScript& b, Sight& s) {
+    Sight::Threat c;
+    c.p = b.gameObject().transform().position().xy();
+    if (auto* rb = b.gameObject().GetComponent<Rigidbody2D>()) c.v = rb->velocity();
+    c.r = 0.8f;
+    s.enemies.push_back(c);
+    s.boss = true;
+  });
   t.field("targetDestination", &BossScript::targetDestination)
       .field("targetGameobject", &BossScript::targetGameobject)
       .field("speed", &BossScript::speed)

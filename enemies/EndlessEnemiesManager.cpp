@@ -1,5 +1,6 @@
 #include "enemies/EndlessEnemiesManager.h"
 
+#include "autopilot/Sight.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
@@ -66,27 +67,13 @@ void EndlessEnemiesManager::CleanUpEmptyEnemies() {
 }
 
 void EndlessEnemiesManager::Describe(TypeBuilder<EndlessEnemiesManager>& t) {
-  t.field("enemy", &EndlessEnemiesManager::enemy)
-      .field("spawnArea", &EndlessEnemiesManager::spawnArea)
-      .field("spawnTimer", &EndlessEnemiesManager::spawnTimer)
-      .field("player", &EndlessEnemiesManager::player)
-      .field("timer", &EndlessEnemiesManager::timer)
-      .field("waveTimer", &EndlessEnemiesManager::waveTimer)
-      .field("isFirstScript", &EndlessEnemiesManager::isFirstScript)
-      .field("active", &EndlessEnemiesManager::active)
-      .field("wave", &EndlessEnemiesManager::wave)
-      .shared("publicWaveFloat", &EndlessEnemiesManager::publicWaveFloat)
-      .field("WaveText", &EndlessEnemiesManager::WaveText)
-      .field("textAnim", &EndlessEnemiesManager::textAnim)
-      .field("waveDuration", &EndlessEnemiesManager::waveDuration)
-      .field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager)
-      .state("spawnedEnemies", [](const EndlessEnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
-      .field("timerActive", &EndlessEnemiesManager::timerActive)
-      .field("gameLanguage", &EndlessEnemiesManager::gameLanguage)
-      .op("ShowWave", &EndlessEnemiesManager::ShowWave)
-      .op("SpawnEnemy", &EndlessEnemiesManager::SpawnEnemy)
-      .op("WavePlus", &EndlessEnemiesManager::WavePlus)
-      .op("CleanUpEmptyEnemies", &EndlessEnemiesManager::CleanUpEmptyEnemies);
+  // Waves without end: a lull is only a lull.
+  t.tells<Sight>([](const EndlessEnemiesManager&, Sight& s) {
+    s.wave = EndlessEnemiesManager::publicWaveFloat;
+    s.waveToClear = false;
+  });
+  DescribeWaveFields(t, &EndlessEnemiesManager::publicWaveFloat);
+  t.field("endlessEnemiesManager", &EndlessEnemiesManager::endlessEnemiesManager);
 }
 
 FH_REGISTER(EndlessEnemiesManager)

@@ -5,16 +5,12 @@
 // fixed length (80, 90, then 100 s), then waits until every enemy spawned
 // for it has been removed; whichever manager advances shows the banner.
 // The spawn interval drops by a fixed step per wave, down to a floor.
-#include <vector>
-
-#include "engine/animation/Animator.h"
+#include "enemies/WaveFields.h"
 #include "engine/core/Behaviour.h"
-#include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
 
 namespace fh {
 
-class EndlessEnemiesManager : public Behaviour {
+class EndlessEnemiesManager : public Behaviour, public WaveFields {
  public:
   static float publicWaveFloat;  // current wave, published every frame tick
 
@@ -23,22 +19,8 @@ class EndlessEnemiesManager : public Behaviour {
   static constexpr float kIntervalStep = 0.04f;
   static constexpr float kFirstFloor = 0.65f, kSecondFloor = 0.8f;
 
-  TemplateRef enemy;
-  Vec2 spawnArea;             // half-width and half-height, centred on the origin
-  float spawnTimer = 0;       // seconds between two spawns
-  Ref<GameObject> player;
-  float timer = 0;            // seconds left until the next spawn
-  float waveTimer = 0;        // spawning time spent in the current wave
-  bool isFirstScript = false;
-  bool active = false;
-  float wave = 1;
-  Ref<Text> WaveText;
-  Ref<Animator> textAnim;
-  float waveDuration = 0;
+  // Besides the shared WaveFields:
   Ref<EndlessEnemiesManager> endlessEnemiesManager;  // the other manager of the pair
-  std::vector<Ref<GameObject>> spawnedEnemies;
-  bool timerActive = true;    // spawning and counting wave time
-  Ref<GameLanguage> gameLanguage;
 
   void ShowWave();
   void SpawnEnemy();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/Sight.h"
 #include "enemies/EnemyScript.h"
 #include "enemies/WaveSpawning.h"
 #include "hero/PlayerScript.h"
@@ -125,31 +126,18 @@ void EnemiesManager::CleanUpEmptyEnemies() {
 }
 
 void EnemiesManager::Describe(TypeBuilder<EnemiesManager>& t) {
-  t.field("enemy", &EnemiesManager::enemy)
-      .field("spawnArea", &EnemiesManager::spawnArea)
-      .field("spawnTimer", &EnemiesManager::spawnTimer)
-      .field("player", &EnemiesManager::player)
-      .field("timer", &EnemiesManager::timer)
-      .field("waveTimer", &EnemiesManager::waveTimer)
-      .field("isFirstScript", &EnemiesManager::isFirstScript)
-      .field("active", &EnemiesManager::active)
-      .field("wave", &EnemiesManager::wave)
-      .shared("publicWaveFloat", &EnemiesManager::publicWaveFloat)
-      .field("waveActive", &EnemiesManager::waveActive)
-      .field("WaveText", &EnemiesManager::WaveText)
-      .field("textAnim", &EnemiesManager::textAnim)
-      .field("waveDuration", &EnemiesManager::waveDuration)
-      .field("timerActive", &EnemiesManager::timerActive)
+  // The first of the pair counts the waves; once its spawning is over the
+  // enemies left hold the wave open.
+  t.tells<Sight>([](const EnemiesManager& m, Sight& s) {
+    s.wave = EnemiesManager::publicWaveFloat;
+    if (m.isFirstScript && !m.timerActive) s.spawnOver = true;
+  });
+  DescribeWaveFields(t, &EnemiesManager::publicWaveFloat);
+  t.field("waveActive", &EnemiesManager::waveActive)
       .field("bossSpawnPoint", &EnemiesManager::bossSpawnPoint)
       .field("Boss", &EnemiesManager::Boss)
       .field("hasSpawned", &EnemiesManager::hasSpawned)
-      .field("enemiesManager", &EnemiesManager::enemiesManager)
-      .state("spawnedEnemies", [](const EnemiesManager& m) { return DumpLiveEnemies(m.spawnedEnemies); })
-      .field("gameLanguage", &EnemiesManager::gameLanguage)
-      .op("ShowWave", &EnemiesManager::ShowWave)
-      .op("SpawnEnemy", &EnemiesManager::SpawnEnemy)
-      .op("WavePlus", &EnemiesManager::WavePlus)
-      .op("CleanUpEmptyEnemies", &EnemiesManager::CleanUpEmptyEnemies);
+      .field("enemiesManager", &EnemiesManager::enemiesManager);
 }
 
 FH_REGISTER(EnemiesManager)

@@ -5,42 +5,25 @@
 // first and follows the first's wave number. A wave spawns for a fixed
 // length, then waits until every enemy spawned for it has been removed.
 #include <string>
-#include <vector>
 
-#include "engine/animation/Animator.h"
+#include "enemies/WaveFields.h"
 #include "engine/core/Behaviour.h"
-#include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
 
 namespace fh {
 
-class EnemiesManager : public Behaviour {
+class EnemiesManager : public Behaviour, public WaveFields {
  public:
   static float publicWaveFloat;  // current wave, published every frame tick
 
   // The wave that brings the boss and ends the ordinary waves.
   static constexpr float kBossWave = 6;
 
-  TemplateRef enemy;
-  Vec2 spawnArea;             // half-width and half-height, centred on the origin
-  float spawnTimer = 0;       // seconds between two spawns
-  Ref<GameObject> player;
-  float timer = 0;            // seconds left until the next spawn
-  float waveTimer = 0;        // spawning time spent in the current wave
-  bool isFirstScript = false;
-  bool active = false;
-  float wave = 1;
+  // Besides the shared WaveFields:
   bool waveActive = true;     // start actions of the current wave still to do
-  Ref<Text> WaveText;
-  Ref<Animator> textAnim;
-  float waveDuration = 0;
-  bool timerActive = true;    // spawning and counting wave time
   Ref<GameObject> bossSpawnPoint;
   TemplateRef Boss;
   bool hasSpawned = false;    // this manager brought the boss in
   Ref<EnemiesManager> enemiesManager;  // the other manager of the pair
-  std::vector<Ref<GameObject>> spawnedEnemies;
-  Ref<GameLanguage> gameLanguage;
 
   void ShowWave();
   void SpawnEnemy();

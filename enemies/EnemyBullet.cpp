@@ -1,5 +1,6 @@
 #include "enemies/EnemyBullet.h"
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "progress/Tags.h"
 
@@ -33,6 +34,9 @@ void EnemyBullet::OnTriggerBegin(const Contact& c) {
 void EnemyBullet::OnLeftView() { Scene::Remove(&gameObject()); }
 
 void EnemyBullet::Describe(TypeBuilder<EnemyBullet>& t) {
+  t.tells<Sight>([](const EnemyBullet& b, Sight& s) {
+    s.shots.push_back({b.gameObject().transform().position().xy(), b.direction.xy() * b.speed, 0.15f});
+  });
   t.field("speed", &EnemyBullet::speed).field("direction", &EnemyBullet::direction);
 }
 

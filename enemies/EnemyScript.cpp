@@ -1,5 +1,6 @@
 #include "enemies/EnemyScript.h"
 
+#include "autopilot/Sight.h"
 #include "enemies/EndlessEnemiesManager.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/WeaponHit.h"
@@ -236,6 +237,18 @@ void EnemyScript::EndlessWaveManager() {
 // ---------------------------------------------------------------- registry
 
 void EnemyScript::Describe(TypeBuilder<EnemyScript>& t) {
+  // A ranged enemy hurts only with its shots; a dying one is a kill.
+  t.tells<Sight>([](const EnemyScript& e, Sight& s) {
+    if (e.dying()) s.dying.push_back(e.gameObject().id());
+    if (e.dying() || e.health <= 0) return;
+    Sight::Threat c;
+    c.p = e.gameObject().transform().position().xy();
+    if (auto* rb = e.gameObject().GetComponent<Rigidbody2D>()) c.v = rb->velocity();
+    c.r = 0.35f;
+    c.touchHurts = !e.shouldShoot;
+    if (e.shouldShoot) c.shootRange = e.shootRange;
+    s.enemies.push_back(c);
+  });
   t.field("targetDestination", &EnemyScript::targetDestination)
       .field("targetGameobject", &EnemyScript::targetGameobject)
       .field("speed", &EnemyScript::speed)

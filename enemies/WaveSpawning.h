@@ -4,15 +4,13 @@
 // finding the hero to hand to new enemies, the countdown to the next spawn
 // and the wave's spawning time, which, once spent, stops spawning and asks
 // WavePlus to advance (it waits there until the wave's enemies are gone).
-#include <vector>
-
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
 
-// Manager: EnemiesManager or EndlessEnemiesManager (same field names).
+// Manager: EnemiesManager or EndlessEnemiesManager (their WaveFields).
 template <class Manager>
 void TickWaveSpawning(Manager& m) {
   const float dt = Time::deltaTime();
@@ -36,15 +34,6 @@ void TickWaveSpawning(Manager& m) {
     m.timerActive = false;
     m.WavePlus();
   }
-}
-
-// The state dump's list of a manager's enemies still alive, each by name and
-// id (the enemies of a wave share their names).
-inline json DumpLiveEnemies(const std::vector<Ref<GameObject>>& spawned) {
-  json list = json::array();
-  for (auto& r : spawned)
-    if (r) list.push_back(DumpReference(r.get()));
-  return list;
 }
 
 }  // namespace fh

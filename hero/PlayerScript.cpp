@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/Sight.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Device.h"
 #include "progress/Keys.h"
@@ -12,6 +13,7 @@
 #include "weapons/Spear.h"
 #include "weapons/Sword.h"
 #include "progress/Tags.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -152,7 +154,7 @@ void PlayerScript::OnTick() {
   // 10. the menu's heroes stop here
   if (!inGame) return;
   // 11. death and a granted revive
-  if (!DeathCanvas) DeathCanvas = FindComponentByName<Canvas>("Death Canvas");
+  if (!DeathCanvas) DeathCanvas = FindComponentByName<Canvas>(names::DeathCanvas);
   if (health <= 0) Death();
   if (deaths) {
     death = false;
@@ -511,6 +513,39 @@ std::function<json(const C&)> Dumps(V C::*member) {
 }  // namespace
 
 void PlayerScript::Describe(TypeBuilder<PlayerScript>& t) {
+  // The autopilot's view of the hero in a run: the flags say which hero it
+  // is, and so how it fights.
+  t.tells<Sight>([](const PlayerScript& p, Sight& s) {
+    if (&p != PlayerScript::instance.get() || !p.inGame) return;
+    Sight::Hero& h = s.hero;
+    h.present = true;
+    h.id = p.gameObject().id();
+    h.pos = p.gameObject().transform().position().xy();
+    h.speed = p.speed;
+    h.health = p.health;
+    h.maxhealth = std::max(1.0f, p.maxhealth);
+    h.dead = PlayerScript::death;
+    h.healTag = tags::hp;  // a health pickup heals on touch (OnTriggerEnter)
+    h.healWorth = 1.5f;
+    if (p.isWarrior) {
+      h.reach = 1.0f;
+      h.shortReach = true;
+      h.guarded = p.CircleShield && p.CircleShield->activeSelf();
+    } else if (p.isSpearman) {
+      h.reach = 1.4f;
+      h.abilityReady = p.spearmanTimerCount >= p.spearmanTimer;
+    } else if (p.isEnchanter) {
+      h.reach = 2.5f;
+      h.ranged = true;
+      h.crowdRoom = 9;  // its wand kills slower than the endless crowd grows
+      h.abilityReady = p.enchanterDiscTimerCount >= p.enchanterDiscTimer;
+      h.sweeping = p.disc && p.disc->activeSelf();
+    } else if (p.isCyborg) {
+      h.reach = 2.5f;
+      h.ranged = true;
+      h.armed = false;  // between a thrown gun and the next
+    }
+  });
   using P = PlayerScript;
   t.shared("instance", &P::instance)
       .shared("isleft", &P::isleft)

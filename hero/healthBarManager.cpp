@@ -1,7 +1,7 @@
 #include "hero/healthBarManager.h"
 
 #include "hero/PlayerScript.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

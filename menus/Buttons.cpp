@@ -3,6 +3,7 @@
 #include "engine/platform/Device.h"
 #include "pickups/CoinCounterScript.h"
 #include "pickups/PickupCoin.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -41,13 +42,13 @@ void Buttons::menu() {
   Time::setTimeScale(1);
   PickupCoin::BankRunCoins();
   Click();
-  Scene::Load("Menu");
+  Scene::Load(names::Menu);
 }
 
 void Buttons::normalMenu() {
   Time::setTimeScale(1);
   Click();
-  Scene::Load("Menu");
+  Scene::Load(names::Menu);
 }
 
 void Buttons::restart() {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

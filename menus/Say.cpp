@@ -1,6 +1,6 @@
 #include "menus/Say.h"
 
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

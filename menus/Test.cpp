@@ -1,6 +1,6 @@
 #include "menus/Test.h"
 
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -1,5 +1,6 @@
 #include "pickups/Chest.h"
 
+#include "autopilot/Sight.h"
 #include "pickups/CoinScript.h"
 #include "progress/Tags.h"
 
@@ -27,6 +28,10 @@ void Chest::Break() {
 }
 
 void Chest::Describe(TypeBuilder<Chest>& t) {
+  // It breaks into health.
+  t.tells<Sight>([](const Chest& c, Sight& s) {
+    s.pickups.push_back({c.gameObject().transform().position().xy(), 1.0f, 1.0f});
+  });
   t.field("hpObject", &Chest::hpObject).field("breakSFX", &Chest::breakSFX);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autopilot/Sight.h"
 #include "pickups/PickupCoin.h"
 #include "progress/Tags.h"
 
@@ -31,6 +32,9 @@ void CoinScript::OnTriggerBegin(const Contact& c) {
 }
 
 void CoinScript::Describe(TypeBuilder<CoinScript>& t) {
+  t.tells<Sight>([](const CoinScript& c, Sight& s) {
+    s.pickups.push_back({c.gameObject().transform().position().xy(), 1.5f});
+  });
   t.field("purchaseSFX", &CoinScript::purchaseSFX)
       .field("coinAmount", &CoinScript::coinAmount)
       .field("deathTime", &CoinScript::deathTime);

@@ -1,8 +1,10 @@
 #include "pickups/Exp.h"
 
+#include "autopilot/Sight.h"
 #include "engine/ui/UI.h"
 #include "hero/PlayerScript.h"
 #include "progress/Tags.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -13,7 +15,7 @@ void Exp::OnStart() {
 }
 
 void Exp::OnTick() {
-  if (!enemy && !FinishPanel) FinishPanel = Scene::FindActive("FinishPanel");
+  if (!enemy && !FinishPanel) FinishPanel = Scene::FindActive(names::FinishPanel);
 }
 
 void Exp::OnTriggerBegin(const Contact& c) {
@@ -22,7 +24,7 @@ void Exp::OnTriggerBegin(const Contact& c) {
   if (enemy) {
     if (hero) hero->XpPlus();
   } else {
-    if (!FinishPanel) FinishPanel = Scene::FindActive("FinishPanel");
+    if (!FinishPanel) FinishPanel = Scene::FindActive(names::FinishPanel);
     if (Canvas* canvas = FinishPanel ? FinishPanel->GetComponent<Canvas>() : nullptr)
       canvas->enabled = true;
     else
@@ -34,6 +36,10 @@ void Exp::OnTriggerBegin(const Contact& c) {
 }
 
 void Exp::Describe(TypeBuilder<Exp>& t) {
+  // An orb is worth a little; the boss reward ends the run won.
+  t.tells<Sight>([](const Exp& x, Sight& s) {
+    s.pickups.push_back({x.gameObject().transform().position().xy(), x.enemy ? 1.0f : 50.0f});
+  });
   t.field("enemy", &Exp::enemy).field("FinishPanel", &Exp::FinishPanel);
 }
 

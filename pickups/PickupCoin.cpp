@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "pickups/CoinCounterScript.h"
 #include "progress/Keys.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -41,7 +43,7 @@ namespace {
 // The death screen or the finish panel is up.
 bool EndScreenShown() {
   if (PlayerScript::death) return true;
-  GameObject* panel = Scene::FindActive("FinishPanel");
+  GameObject* panel = Scene::FindActive(names::FinishPanel);
   Canvas* c = panel ? panel->GetComponent<Canvas>() : nullptr;
   return c && c->enabled;
 }
@@ -59,6 +61,7 @@ void PickupCoin::OnTick() {
 }
 
 void PickupCoin::Describe(TypeBuilder<PickupCoin>& t) {
+  t.tells<Sight>([](const PickupCoin&, Sight& s) { s.coins = std::max(s.coins, PickupCoin::pickUpCoinAmount); });
   t.shared("pickUpCoinAmount", &PickupCoin::pickUpCoinAmount)
       .shared("bankedCoins", &PickupCoin::bankedCoins)
       .shared("doubled", &PickupCoin::doubled)

@@ -6,7 +6,7 @@
 #include "enemies/EndlessModeTimer.h"
 #include "enemies/EnemiesManager.h"
 #include "enemies/EnemyScript.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "pickups/CoinCounterScript.h"
 #include "pickups/lockCharacter.h"
 

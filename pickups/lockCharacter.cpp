@@ -1,5 +1,6 @@
 #include "pickups/lockCharacter.h"
 
+#include "engine/journal/Journal.h"
 #include "pickups/CoinCounterScript.h"
 #include "pickups/ShopConfirm.h"
 #include "progress/Keys.h"
@@ -16,6 +17,8 @@ void Buy(int& flag, int price) {
   if (CoinCounterScript::coinAmount < price) return;
   CoinCounterScript::coinAmount -= price;
   flag = 1;
+  // Progress changed outside a run: a run cut short can no longer be continued.
+  if (auto* journal = JournalSystem::Current()) journal->DropStoredRun();
 }
 
 // 1 shows the unlocked view, 0 the locked one; any other value leaves both.

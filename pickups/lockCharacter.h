@@ -4,6 +4,7 @@
 // unlock flags in the store, shows each hero's locked or unlocked view and
 // writes the prices (beside a coin) on the locked views.
 #include "engine/core/Behaviour.h"
+#include "progress/Heroes.h"
 #include "engine/ui/UI.h"
 
 namespace fh {
@@ -15,8 +16,8 @@ class lockCharacter : public Behaviour {
 
   Ref<GameObject> lockEnchantress, lockSpearman;      // locked views
   Ref<GameObject> unlockEnchantress, unlockSpearman;  // unlocked views
-  int enchantressPrice = 750;
-  int spearmanPrice = 1000;
+  int enchantressPrice = HeroByIndex(3)->price;
+  int spearmanPrice = HeroByIndex(2)->price;
   Ref<Text> enchantressPriceText, spearmanPriceText;
 
   // Buys the hero when the balance covers its price. A hero already bought

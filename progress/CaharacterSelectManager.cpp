@@ -1,6 +1,7 @@
 #include "progress/CaharacterSelectManager.h"
 
 #include "progress/Keys.h"
+#include "progress/Names.h"
 
 namespace fh {
 
@@ -29,14 +30,14 @@ void CaharacterSelectManager::Choose(int index, const char* scene) {
   Scene::Load(scene);
 }
 
-void CaharacterSelectManager::WarriorStandart() { Choose(1, "boss"); }
-void CaharacterSelectManager::SpearmanStandart() { Choose(2, "boss"); }
-void CaharacterSelectManager::EnchanterStandart() { Choose(3, "boss"); }
-void CaharacterSelectManager::CyborgStandart() { Choose(4, "boss"); }
-void CaharacterSelectManager::WarriorEndless() { Choose(1, "endless"); }
-void CaharacterSelectManager::SpearmanEndless() { Choose(2, "endless"); }
-void CaharacterSelectManager::EnchanterEndless() { Choose(3, "endless"); }
-void CaharacterSelectManager::CyborgEndless() { Choose(4, "endless"); }
+void CaharacterSelectManager::WarriorStandart() { Choose(1, names::boss); }
+void CaharacterSelectManager::SpearmanStandart() { Choose(2, names::boss); }
+void CaharacterSelectManager::EnchanterStandart() { Choose(3, names::boss); }
+void CaharacterSelectManager::CyborgStandart() { Choose(4, names::boss); }
+void CaharacterSelectManager::WarriorEndless() { Choose(1, names::endless); }
+void CaharacterSelectManager::SpearmanEndless() { Choose(2, names::endless); }
+void CaharacterSelectManager::EnchanterEndless() { Choose(3, names::endless); }
+void CaharacterSelectManager::CyborgEndless() { Choose(4, names::endless); }
 
 void CaharacterSelectManager::Describe(TypeBuilder<CaharacterSelectManager>& t) {
   using C = CaharacterSelectManager;

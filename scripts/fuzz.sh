@@ -32,3 +32,13 @@ for target in scene_loader scenario; do
     { tail -60 "$BUILD_DIR/fuzz_$target.log"; echo "fuzz_$target found a fault"; exit 1; }
   grep -E "stat::number_of_executed_units" "$BUILD_DIR/fuzz_$target.log" || true
 done
+
+# The run journal's reader, seeded with the journal fixtures.
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target fuzz_journal
+mkdir -p "$corpus/journal"
+cp tests/fixtures/journal/*.journal "$corpus/journal/"
+echo "fuzzing journal for ${SECONDS_EACH}s"
+"$BUILD_DIR/fuzz_journal" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
+  -max_len=65536 -print_final_stats=1 "$corpus/journal" 2>"$BUILD_DIR/fuzz_journal.log" ||
+  { tail -60 "$BUILD_DIR/fuzz_journal.log"; echo "fuzz_journal found a fault"; exit 1; }
+grep -E "stat::number_of_executed_units" "$BUILD_DIR/fuzz_journal.log" || true

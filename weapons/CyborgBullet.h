@@ -4,7 +4,7 @@
 // With `menu` set it is a menu display of the gun's damage and never moves.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

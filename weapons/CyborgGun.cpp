@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "weapons/CyborgGunHolder.h"
 #include "weapons/EnemySearch.h"
@@ -14,6 +15,12 @@ Ref<GameObject> CyborgGun::closestEnemy;
 bool CyborgGun::throwingGun = false;
 
 void CyborgGun::Describe(TypeBuilder<CyborgGun>& t) {
+  // The empty gun is thrown and bursts a step ahead of the hero: enemies
+  // close by when it does are killed at once. A thrown one is no longer
+  // in the hero's hand.
+  t.tells<Sight>([](const CyborgGun& g, Sight& s) {
+    if (!s.weapon.present && g.transform().parent()) s.weapon = {true, g.range, g.bulletCount > 0, g.bulletCount <= 0};
+  });
   t.shared("isAttack", &CyborgGun::isAttack)
       .shared("closestEnemy", &CyborgGun::closestEnemy)
       .shared("throwingGun", &CyborgGun::throwingGun)

@@ -1,5 +1,6 @@
 #include "weapons/Spear.h"
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
 #include "weapons/WeaponLevels.h"
@@ -10,6 +11,11 @@ bool Spear::isAttack = false;
 Ref<GameObject> Spear::closestEnemy;
 
 void Spear::Describe(TypeBuilder<Spear>& t) {
+  // The spear's tip.
+  t.tells<Sight>([](const Spear& w, Sight& s) {
+    if (!w.notCollider || w.menu) return;
+    s.weapon = {true, std::min(w.range, 1.4f)};
+  });
   t.shared("isAttack", &Spear::isAttack)
       .shared("closestEnemy", &Spear::closestEnemy)
       .field("enemyDamage", &Spear::enemyDamage)

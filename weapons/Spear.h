@@ -8,7 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -1,5 +1,6 @@
 #include "weapons/Sword.h"
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
 #include "weapons/WeaponLevels.h"
@@ -10,6 +11,11 @@ bool Sword::isAttack = false;
 Ref<GameObject> Sword::closestEnemy;
 
 void Sword::Describe(TypeBuilder<Sword>& t) {
+  // The blade itself reaches less far than the swing starts.
+  t.tells<Sight>([](const Sword& w, Sight& s) {
+    if (!w.notCollider || w.menu) return;
+    s.weapon = {true, std::min(w.range, 1.0f)};
+  });
   t.shared("isAttack", &Sword::isAttack)
       .shared("closestEnemy", &Sword::closestEnemy)
       .field("DamageStat", &Sword::DamageStat)

@@ -7,7 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autopilot/Sight.h"
 #include "hero/PlayerScript.h"
 #include "weapons/EnemySearch.h"
 #include "weapons/WeaponLevels.h"
@@ -10,6 +11,9 @@
 namespace fh {
 
 void Wand::Describe(TypeBuilder<Wand>& t) {
+  t.tells<Sight>([](const Wand& w, Sight& s) {
+    if (!s.weapon.present && w.transform().parent()) s.weapon = {true, w.shootRange};
+  });
   t.field("shouldShoot", &Wand::shouldShoot)
       .field("bullet", &Wand::bullet)
       .field("firePoint", &Wand::firePoint)

@@ -4,7 +4,7 @@
 // `menu` set it is a menu display of the wand's damage and never moves.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 namespace fh {
 

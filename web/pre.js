@@ -197,7 +197,9 @@
     sync();
   }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') leaving();
+    var hidden = document.visibilityState === 'hidden';
+    if (Module.calledRun) Module.ccall('fh_web_page_hidden', null, ['number'], [hidden ? 1 : 0]);
+    if (hidden) leaving();
     wake.refused = false;
     updateWake();
   });

@@ -1,11 +1,14 @@
 // The advert card of the simulated network, drawn over everything in a
 // window (order 950, after the renderer has drawn the world and the UI):
-// a house advert for this game with a countdown and a close button.
+// the house advert the game names (AdCardContent) with a countdown and a
+// close button.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/ads/AdCard.h"
 #include "engine/ads/AdService.h"
+#include "engine/data/AssetLoader.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fh {
@@ -14,7 +17,7 @@ namespace {
 
 class AdCardView : public System {
  public:
-  explicit AdCardView(Engine&) {}
+  explicit AdCardView(Engine& engine) : engine_(engine) {}
 
   void Draw() override {
     AdService* ads = AdService::Current();
@@ -27,37 +30,43 @@ class AdCardView : public System {
     const AdService::Card& card = ads->card();
     const bool rewarded = card.kind == Advert::Kind::Rewarded;
 
-    // A night-blue backdrop with a lighter band behind the heroes.
-    p.FillRect({0, 0, screen.x, screen.y}, {0.06f, 0.07f, 0.16f, 1});
-    p.FillRect({0, l.heroes.y - 20 * u, screen.x, l.heroes.h + 40 * u}, {0.12f, 0.15f, 0.3f, 1});
-    p.FillRect({0, l.heroes.y + l.heroes.h + 20 * u, screen.x, 6 * u}, {0.98f, 0.78f, 0.25f, 1});
+    static const AdCardContent kPlain;
+    const AdCardContent* content = Content();
+    const AdCardContent& c = content ? *content : kPlain;
 
-    p.FillRect(l.badge, {0.98f, 0.78f, 0.25f, 1});
+    p.FillRect({0, 0, screen.x, screen.y}, c.backdrop);
+    if (!c.sprites.empty()) {
+      p.FillRect({0, l.pictures.y - 20 * u, screen.x, l.pictures.h + 40 * u}, c.band);
+      p.FillRect({0, l.pictures.y + l.pictures.h + 20 * u, screen.x, 6 * u}, c.accent);
+    }
+
+    p.FillRect(l.badge, c.accent);
     p.Text(ads->Word("ADVERT"), 24 * u, true, l.badge, {0.1f, 0.08f, 0.02f, 1}, TextAlign::Center, false, false);
 
-    p.Text(ads->Word("FOUR HEROES"), 92 * u, true, l.title, {0.98f, 0.8f, 0.3f, 1}, TextAlign::Center, false, true);
-    p.Text(ads->Word("Four heroes. Endless waves. One thumb."), 34 * u, false, l.tagline, {0.92f, 0.93f, 1, 1},
-           TextAlign::Center, false, true);
+    if (!c.title.empty()) p.Text(ads->Word(c.title), 92 * u, true, l.title, c.titleColor, TextAlign::Center, false, true);
+    if (!c.tagline.empty())
+      p.Text(ads->Word(c.tagline), 34 * u, false, l.tagline, c.taglineColor, TextAlign::Center, false, true);
 
-    // The four heroes side by side, bobbing a little.
-    static const char* kHeroes[] = {"warrior_idle_0", "spearman_idle_0", "enchanter_idle_0", "cyborg_idle_0"};
-    const float slot = l.heroes.w / 4;
-    for (int i = 0; i < 4; ++i) {
-      const AtlasSprite* s = rs->atlas().find(kHeroes[i]);
-      const float size = std::min(slot * 0.8f, l.heroes.h);
+    const float slot = c.sprites.empty() ? 0 : l.pictures.w / c.sprites.size();
+    for (size_t i = 0; i < c.sprites.size(); ++i) {
+      const AtlasSprite* s = rs->atlas().find(c.sprites[i]);
+      const float size = std::min(slot * 0.8f, l.pictures.h);
       const float bob = std::sin(card.seconds * 3 + i) * 6 * u;
-      PixelRect r{l.heroes.x + slot * i + (slot - size) / 2, l.heroes.y + (l.heroes.h - size) / 2 + bob, size, size};
+      PixelRect r{l.pictures.x + slot * i + (slot - size) / 2, l.pictures.y + (l.pictures.h - size) / 2 + bob, size,
+                  size};
       if (s) {
         const float aspect = static_cast<float>(s->w) / std::max(1, s->h);
         if (aspect < 1) { r.x += r.w * (1 - aspect) / 2; r.w *= aspect; }
         p.Sprite(s, r, {1, 1, 1, 1});
       } else {
-        p.FillRect(r, PlaceholderColor(kHeroes[i]));
+        p.FillRect(r, PlaceholderColor(c.sprites[i]));
       }
     }
 
-    p.FillRect(l.playButton, {0.24f, 0.72f, 0.33f, 1});
-    p.Text(ads->Word("PLAY FREE"), 40 * u, true, l.playButton, {1, 1, 1, 1}, TextAlign::Center, false, true);
+    if (!c.play.empty()) {
+      p.FillRect(l.playButton, c.playColor);
+      p.Text(ads->Word(c.play), 40 * u, true, l.playButton, {1, 1, 1, 1}, TextAlign::Center, false, true);
+    }
 
     std::string footer;
     const int left = static_cast<int>(std::ceil((rewarded ? AdService::kRewardedSeconds : AdService::kInterstitialSeconds) -
@@ -83,10 +92,39 @@ class AdCardView : public System {
       p.Text(std::to_string(left), 32 * u, true, c, {1, 1, 1, 0.8f}, TextAlign::Center, false, false);
     }
   }
+
+ private:
+  // The content the game names, built once, the first time a card is drawn
+  // (outside the scene: it is no object of it).
+  const AdCardContent* Content() {
+    const std::string& path = engine_.options().adCardTemplate;
+    if (path.empty()) return nullptr;
+    if (content_.roots.empty()) content_ = engine_.assets().BuildTemplate(path);
+    for (GameObject* o : content_.order)
+      if (auto* c = o->GetComponent<AdCardContent>()) return c;
+    return nullptr;
+  }
+
+  Engine& engine_;
+  BuiltTree content_;
 };
 
 }  // namespace
 
+void AdCardContent::Describe(TypeBuilder<AdCardContent>& t) {
+  t.field("title", &AdCardContent::title)
+      .field("tagline", &AdCardContent::tagline)
+      .field("play", &AdCardContent::play)
+      .field("sprites", &AdCardContent::sprites)
+      .field("backdrop", &AdCardContent::backdrop)
+      .field("band", &AdCardContent::band)
+      .field("accent", &AdCardContent::accent)
+      .field("titleColor", &AdCardContent::titleColor)
+      .field("taglineColor", &AdCardContent::taglineColor)
+      .field("playColor", &AdCardContent::playColor);
+}
+
+FH_REGISTER(AdCardContent)
 FH_REGISTER_SYSTEM(AdCardView, 950)
 
 }  // namespace fh

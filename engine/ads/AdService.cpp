@@ -115,7 +115,7 @@ void AdService::Request(const std::shared_ptr<detail::AdObject>& ptr) {
       ad.answerAt = -1;
       break;
   }
-  if (network.mode == AdNetworkOptions::Mode::Load && network.loadFrames == 0) {
+  if (network.mode == AdNetworkOptions::Mode::Load && network.loadFrames == 0 && !suspended_) {
     ad.state = detail::AdObject::State::Loaded;  // at once; the event still waits for the next frame
     counters_[ad.unitId].loads++;
     Queue(ptr, What::Loaded);
@@ -134,6 +134,10 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
     Queue(ad, What::FailedToShow, "another advert is on screen");
     return;
   }
+  if (suspended_) {
+    Queue(ad, What::FailedToShow, "adverts are suspended");
+    return;
+  }
   ad->state = detail::AdObject::State::Showing;
   if (network.mode == AdNetworkOptions::Mode::Page) {  // the page shows it; no card of ours
     ad->rewarded = false;
@@ -143,12 +147,14 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
   counters_[ad->unitId].shows++;
   onScreen_ = ad;
   card_ = Card{ad->kind, ad->unitId, 0, false};
+  engine_.SetAway(Engine::kAwayAdvert, true);  // the game waits behind the card
   Queue(ad, What::Opening);
 }
 
 void AdService::Release(detail::AdObject& ad) {
   if (network.mode == AdNetworkOptions::Mode::Page) webads::Forget(ad.id);
   if (auto p = onScreen_.lock(); p.get() == &ad) onScreen_.reset();  // its card goes with it
+  engine_.SetAway(Engine::kAwayAdvert, cardUp());
 }
 
 void AdService::Initialize(std::function<void()> onComplete) {
@@ -216,22 +222,33 @@ bool AdService::closeButtonShown() const {
   return card_.kind == Advert::Kind::Rewarded || card_.seconds >= kInterstitialSeconds;
 }
 
+bool AdService::GrantReward() {
+  auto ad = onScreen_.lock();
+  if (!ad || ad->kind != Advert::Kind::Rewarded || card_.watched) return false;
+  if (!closing_) engine_.NoteHand("ad", 2);
+  card_.watched = true;
+  counters_[ad->unitId].rewards++;
+  Queue(ad, What::EarnedReward);
+  return true;
+}
+
 bool AdService::CloseCard(bool watchedToEnd) {
   auto ad = onScreen_.lock();
   if (!ad) return false;
-  if (ad->kind == Advert::Kind::Rewarded && watchedToEnd && !card_.watched) {
-    card_.watched = true;
-    counters_[ad->unitId].rewards++;
-    Queue(ad, What::EarnedReward);
-  }
+  engine_.NoteHand("ad", watchedToEnd ? 1 : 0);
+  closing_ = true;
+  if (watchedToEnd) GrantReward();
+  closing_ = false;
   counters_[ad->unitId].closes++;
   ad->state = detail::AdObject::State::Idle;
   onScreen_.reset();
+  engine_.SetAway(Engine::kAwayAdvert, false);
   Queue(ad, What::Closed);
   return true;
 }
 
 void AdService::AnswerRequests() {
+  if (suspended_) return;
   const long long now = engine_.clock().frame;
   for (auto& w : ads_) {
     auto ad = w.lock();
@@ -251,16 +268,16 @@ void AdService::AnswerRequests() {
 
 void AdService::RunCard() {
   Input::State& in = Input::state();
+  if (cardAction_ >= 0) {  // a replayed hand on the card, where the card's own close would be
+    const int act = cardAction_;
+    cardAction_ = -1;
+    if (act == 2) GrantReward();
+    else CloseCard(act == 1);
+  }
   if (!cardUp()) return;
   if (!engine_.options().headless) {
     card_.seconds += engine_.clock().unscaledDeltaTime;
-    if (card_.kind == Advert::Kind::Rewarded && !card_.watched && card_.seconds >= kRewardedSeconds) {
-      card_.watched = true;
-      if (auto ad = onScreen_.lock()) {
-        counters_[ad->unitId].rewards++;
-        Queue(ad, What::EarnedReward);
-      }
-    }
+    if (card_.seconds >= kRewardedSeconds) GrantReward();
     if (in.pressed && closeButtonShown() && Layout(ScreenSize()).closeButton.contains(in.pointer))
       CloseCard(false);  // a reward already earned stays earned
   }
@@ -301,6 +318,7 @@ void AdService::BeginFrame() {
 json AdService::Dump() const {
   json j = json::object();
   j["network"] = network.text();
+  if (suspended_) j["suspended"] = true;  // only while it lasts: the attract demo's runs
   j["onScreen"] = cardUp() ? card_.unitId : "";
   json units = json::object();
   for (auto& [id, c] : counters_)
@@ -318,7 +336,7 @@ AdService::CardLayout AdService::Layout(Vec2 screen) {
   l.badge = {24 * u, 24 * u, 150 * u, 40 * u};
   l.title = {0, h * 0.14f, w, 110 * u};
   l.tagline = {0, h * 0.14f + 110 * u, w, 50 * u};
-  l.heroes = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
+  l.pictures = {w / 2 - 420 * u, h * 0.40f, 840 * u, 180 * u};
   l.playButton = {w / 2 - 170 * u, h * 0.40f + 230 * u, 340 * u, 80 * u};
   l.footer = {0, h - 90 * u, w, 60 * u};
   return l;

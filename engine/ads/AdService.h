@@ -5,7 +5,9 @@
 // line's --ads says); a shown advert is a full-screen card, drawn in a
 // window by AdCardView (order 950) and closed by its close button, or by a
 // scenario step in headless runs. While the card is up it takes the pointer
-// and the keys, so nothing under it is pressed.
+// and the keys, so nothing under it is pressed, and the game waits behind it
+// (Engine::kAwayAdvert: game time stands still, so a reward takes effect
+// when the card closes).
 //
 // The card of a window: an interstitial shows its close button after
 // kInterstitialSeconds; a rewarded advert grants its reward when it has run
@@ -62,6 +64,13 @@ class AdService : public System {
   static AdService* Current();
 
   AdNetworkOptions network;  // from adNetworkOptions() at creation
+
+  // While suspended no request is answered (requests are still counted and
+  // answered once the suspension ends, when their time has come) and no
+  // advert is shown, whatever the network: the attract demo's runs show,
+  // count and reward none.
+  void Suspend(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
   // A word of the card in the player's language (English where unknown).
   static std::string Word(const std::string& english);
 
@@ -84,11 +93,18 @@ class AdService : public System {
   // Closes the advert on screen; watchedToEnd grants a rewarded advert's
   // reward first. False when none is up.
   bool CloseCard(bool watchedToEnd);
+  // Grants the reward of the rewarded advert on screen, which stays up (as
+  // a window's card does once it has run kRewardedSeconds). False when
+  // there is none, or its reward was granted already.
+  bool GrantReward();
+  // A replay's hand on the card within this frame, at the point where the
+  // window's card acts (0 close, 1 watched to the end, 2 reward).
+  void ActOnCard(int action) { cardAction_ = action; }
 
   // Where the card's parts sit on a screen of the given size (pixels, y down).
   struct CardLayout {
     PixelRect closeButton;
-    PixelRect title, tagline, heroes, playButton, footer, badge;
+    PixelRect title, tagline, pictures, playButton, footer, badge;
   };
   static CardLayout Layout(Vec2 screen);
 
@@ -125,6 +141,9 @@ class AdService : public System {
   std::weak_ptr<detail::AdObject> onScreen_;
   Card card_;
   int nextId_ = 1;
+  bool closing_ = false;  // CloseCard grants a watched advert's reward
+  int cardAction_ = -1;
+  bool suspended_ = false;
 };
 
 }  // namespace fh

@@ -75,7 +75,7 @@ class Animator : public Component {
   bool resting() const { return restIndex_ >= 0; }
 
   static void Describe(TypeBuilder<Animator>& t);
-  // Scene data: "animations/hero_warrior.controller.json"; set through
+  // Scene data: "animations/door.controller.json"; set through
   // SetController, so that a frame's update never compares paths.
   const std::string& controllerPath() const { return controllerPath_; }
 

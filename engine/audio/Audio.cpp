@@ -127,6 +127,7 @@ AudioSystem::AudioSystem(Engine& engine) {
     json j = json::object();
     j["music"] = LevelJson(music_);
     j["SFX"] = LevelJson(sfx_);
+    j["held"] = held_;
     return j;
   });
 }
@@ -185,7 +186,7 @@ void AudioSystem::Start(AudioSource& s) {
     return;
   }
   s.length_ = info->seconds;
-  if (!device_ || !info->chunk) return;
+  if (!device_ || !info->chunk || Engine::Current().fastForward()) return;
   Halt(s);
   int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(info->chunk), s.loop ? -1 : 0);
   if (ch < 0) return;  // every channel busy: this one stays silent
@@ -194,6 +195,7 @@ void AudioSystem::Start(AudioSource& s) {
   channels_[ch] = &s;
   s.channel_ = ch;
   Mix_Volume(ch, Volume(s));
+  if (held_) Mix_Pause(ch);
 }
 
 void AudioSystem::Halt(AudioSource& s) {
@@ -212,6 +214,13 @@ int AudioSystem::audibleVolume(const AudioSource& s) const {
 
 // Follows level and volume changes, and frees channels whose sound ended.
 void AudioSystem::AfterLateTicks() {
+  // Away from the player (Engine::SetAway) every channel is held.
+  const bool hold = Engine::Current().away() != 0;
+  if (hold != held_) {
+    held_ = hold;
+    if (device_ && hold) Mix_Pause(-1);
+    else if (device_) Mix_Resume(-1);
+  }
   if (!device_) return;
   for (size_t ch = 0; ch < channels_.size(); ++ch) {
     AudioSource* s = channels_[ch];

@@ -83,6 +83,8 @@ class AudioSystem : public System {
   void AfterLateTicks() override;
 
   bool hasDevice() const { return device_; }
+  // Every channel is paused while the game is away from the player.
+  bool held() const { return held_; }
   void SetLevel(const std::string& parameter, float db);
   float GetLevel(const std::string& parameter) const;
 
@@ -106,6 +108,7 @@ class AudioSystem : public System {
   int Volume(const AudioSource& s) const;  // 0..128
 
   bool device_ = false;
+  bool held_ = false;
   float music_ = 0, sfx_ = 0;
   std::map<std::string, ClipInfo> clips_;
   std::vector<AudioSource*> channels_;  // owner of each mixer channel

@@ -70,6 +70,17 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
 void Engine::SignalQuit() { g_quitSignal = true; }
 
+void Engine::SetAway(AwayReason reason, bool on) {
+  if (on && !(away_ & reason)) focusLost_ = true;
+  away_ = on ? away_ | reason : away_ & ~unsigned(reason);
+}
+
+bool Engine::TakeFocusLoss() {
+  const bool lost = focusLost_;
+  focusLost_ = false;
+  return lost;
+}
+
 void Engine::NotifyLeaving() {
   for (size_t i = 0; i < objectList_.size(); ++i) {  // a hook may create objects: index, not iterator
     GameObject* o = objectList_[i];
@@ -191,6 +202,7 @@ void Engine::UnloadAll() {
 
 void Engine::LoadSceneNow(const std::string& name) {
   BuiltTree tree = assets_->BuildScene(name);  // throws before anything is replaced
+  loading_ = name;
   UnloadAll();
   failedLookups_.clear();
   activeScene_ = name;
@@ -328,19 +340,27 @@ void Engine::RunFrame(float unscaledDt) {
   // half its length, drawn once: the game then steps as it does at 60.
   const int steps = Comfort::fpsCap() < 60 && unscaledDt > 1.5f / 60 ? 2 : 1;
   for (int i = 0; i < steps; ++i) RunGameFrame(unscaledDt / steps, i + 1 == steps);
+  while (!afterFrame_.empty()) {
+    auto fn = std::move(afterFrame_.front());
+    afterFrame_.erase(afterFrame_.begin());
+    fn();
+  }
 }
 
 void Engine::RunGameFrame(float unscaledDt, bool draw) {
   Clock& c = clock_;
   c.frame++;
+  inFrame_ = true;
+  struct Leave { bool& flag; ~Leave() { flag = false; } } leave{inFrame_};
   c.unscaledDeltaTime = unscaledDt;
   c.unscaledTime += unscaledDt;
 
   for (auto& s : systems_) s->BeginFrame();
 
   // The player's game speed is a factor on the game's own time scale (whose
-  // 0 still freezes and whose 1 is then that speed).
-  const float scale = c.timeScale * Comfort::gameSpeed();
+  // 0 still freezes and whose 1 is then that speed). Away from the player,
+  // game time stands still whatever the time scale.
+  const float scale = away_ ? 0 : c.timeScale * Comfort::gameSpeed();
   // Physics: fixed steps of scaled time; a long frame runs at most 0.25 s of it.
   const float scaled = std::min(unscaledDt, 0.25f) * scale;
   c.physicsAccumulator += scaled;
@@ -360,7 +380,7 @@ void Engine::RunGameFrame(float unscaledDt, bool draw) {
     RunPass(kPhysicsPass, &Behaviour::OnPhysicsTick);
     for (auto& s : systems_) s->PhysicsStep(Time::kFixedStep);
     c.inPhysics = false;
-    if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
+    if (c.timeScale == 0 || away_) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
   }
 
   c.deltaTime = unscaledDt * scale;
@@ -386,7 +406,7 @@ void Engine::FinishFrame(bool draw) {
   if (quitRequested()) NotifyLeaving();  // the last frame: in its own commit
   store_->Commit();
   NoticeIfNotSaving();
-  if (draw)
+  if (draw && !fastForward_)
     for (auto& s : systems_) s->Draw();
   Input::State& in = Input::state();
   in.pressed = in.released = in.pause = in.ability = false;

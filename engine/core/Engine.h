@@ -54,6 +54,7 @@ struct EngineOptions {
   std::string profileDir;   // settings store and log; empty: in-memory store, no log file
   std::string assetsOverlay; // folder laid over the built-in assets
   unsigned seed = 1;
+  std::string adCardTemplate; // content of the advert card (AdCardContent); empty: a plain card
 };
 
 class Engine {
@@ -90,6 +91,47 @@ class Engine {
   bool quitRequested() const;
   // Set from a SIGTERM/SIGINT handler: the run loop quits at the end of the frame.
   static void SignalQuit();
+
+  // Reasons the player cannot see or reach the game: the window lost focus
+  // or was minimised, the app is going to the background, the page is
+  // hidden, a full-screen advert covers it. While any is raised game time
+  // stands still (no physics tick, no routine, no scaled time; the UI and
+  // unscaled time go on) and sound is held. Each reason newly raised asks
+  // the UI, once, to press the focus-pause buttons a tap could reach (a
+  // game scene's pause button), so the game comes back paused.
+  enum AwayReason : unsigned { kAwayWindow = 1, kAwayBackground = 2, kAwayPage = 4, kAwayAdvert = 8 };
+  void SetAway(AwayReason reason, bool on);
+  unsigned away() const { return away_; }
+  // True once after a reason was raised (the UI presses the buttons then).
+  bool TakeFocusLoss();
+  // Asks the UI for that press without a reason (a continued run is
+  // handed over paused).
+  void RaiseFocusLoss() { focusLost_ = true; }
+
+  // Frames run without drawing or sound (a journal replayed as fast as the
+  // machine goes); the game logic is the same.
+  void SetFastForward(bool on) { fastForward_ = on; }
+  bool fastForward() const { return fastForward_; }
+  // Runs once at the very end of this frame, outside it (it may run frames
+  // of its own).
+  void AfterFrame(std::function<void()> fn) { afterFrame_.push_back(std::move(fn)); }
+  // The scene LoadSceneNow is loading (services hear OnSceneUnloading
+  // before activeScene() changes).
+  const std::string& loadingScene() const { return loading_; }
+
+  // True while RunFrame runs (what happens between frames is the runner's:
+  // a scenario's or the autopilot's presses).
+  bool inFrame() const { return inFrame_; }
+  // What a player's hand does outside the input state, for the run journal
+  // (engine/journal): a button pressed between frames ("press", the
+  // object's id), an advert card closed or run to its reward ("ad": 0
+  // closed, 1 watched to the end, 2 reward with the card up). Nothing
+  // listens when no journal records.
+  using HandNote = std::function<void(const std::string& what, long long arg)>;
+  void SetHandNote(HandNote note) { handNote_ = std::move(note); }
+  void NoteHand(const std::string& what, long long arg) {
+    if (handNote_) handNote_(what, arg);
+  }
   // Behaviours hear OnLeaving, then the store commits. The frame in which a
   // quit is asked for does this before its own commit; the run loops call
   // it once more when they stop (a signal between two frames), and the
@@ -115,6 +157,10 @@ class Engine {
   void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
   const std::string& activeScene() const { return activeScene_; }
   const std::vector<GameObject*>& objects() const { return objectList_; }
+  // The id the next object gets (a replayed run numbers its objects as the
+  // recorded one did).
+  uint64_t nextObjectId() const { return nextId_; }
+  void SetNextObjectId(uint64_t id) { nextId_ = id; }
   void StartRoutine(Behaviour& owner, Routine routine);
   size_t routineCount() const { return routines_.size(); }
   // Runs the creation step of behaviours on objects that became active.
@@ -215,6 +261,13 @@ class Engine {
   void NoticeIfNotSaving();
   std::mt19937 rng_;
   bool quitRequested_ = false;
+  unsigned away_ = 0;
+  bool focusLost_ = false;
+  bool inFrame_ = false;
+  HandNote handNote_;
+  bool fastForward_ = false;
+  std::vector<std::function<void()>> afterFrame_;
+  std::string loading_;
 };
 
 }  // namespace fh

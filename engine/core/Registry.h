@@ -86,6 +86,9 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<SharedInfo> shared;
+  // What a component of the class tells a reader of the game's own (the
+  // autopilot's read model) about itself, by the reader's type.
+  std::map<std::type_index, std::function<void(const Component&, void*)>> tells;
   // Whether the class has its own hooks for persist reports and for leaving
   // the camera's view: behaviours that keep Behaviour's empty ones are not
   // called for each touching pair and tick, nor watched by the view test.
@@ -166,6 +169,14 @@ class TypeBuilder {
                                     [staticField, initial] { *staticField = initial; }});
     return *this;
   }
+  // What a component tells a reader of type R about itself (see Tell).
+  template <class R>
+  TypeBuilder& tells(std::function<void(const T&, R&)> fn) {
+    ti_.tells[std::type_index(typeid(R))] = [fn](const Component& c, void* r) {
+      fn(static_cast<const T&>(c), *static_cast<R*>(r));
+    };
+    return *this;
+  }
   // A public operation without arguments, callable by name.
   template <class C>
   TypeBuilder& op(const std::string& name, void (C::*fn)()) {
@@ -218,6 +229,17 @@ struct Registrar {
 };
 
 #define FH_REGISTER(T) static ::fh::Registrar<T> fh_registrar_##T(#T);
+
+// Lets the component tell the reader what its class declared with tells<R>;
+// false when the class tells a reader of that type nothing.
+template <class R>
+bool Tell(const Component& c, R& reader) {
+  const auto& tells = c.type().tells;
+  auto it = tells.find(std::type_index(typeid(R)));
+  if (it == tells.end()) return false;
+  it->second(c, &reader);
+  return true;
+}
 
 template <class T>
 T* GameObject::AddComponent() {

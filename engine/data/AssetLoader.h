@@ -7,10 +7,10 @@
 //   {"name": "Hero", "id": "hero" (optional; defaults to the name),
 //    "tag": "Player", "active": true,
 //    "position": [x, y, z], "rotation": degrees, "scale": [x, y, z],
-//    "components": [{"type": "PlayerScript", "speed": 5, "gunHolder": "hand"}, ...],
+//    "components": [{"type": "Mover", "speed": 5, "hand": "grip"}, ...],
 //    "children": [OBJECT, ...]}
 // or an instance of a template inside a scene or another template:
-//   {"template": "templates/hero_warrior", "name": ..., "id": ..., "tag": ...,
+//   {"template": "templates/crate", "name": ..., "id": ..., "tag": ...,
 //    "active": ..., "position": ..., "rotation": ..., "scale": ...,
 //    "override": {"Button": {"onClick": [{"target": "buttons", "op": "menu"}]},
 //                 "Label/Text": {"text": "Menu"},

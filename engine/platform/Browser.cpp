@@ -99,6 +99,12 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 
 }  // namespace fh
 
+// The page's visibility (web/pre.js calls it on "visibilitychange"): a
+// hidden page takes the game away from the player, who finds it paused.
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_page_hidden(int hidden) {
+  if (fh::g_loop.engine) fh::g_loop.engine->SetAway(fh::Engine::kAwayPage, hidden != 0);
+}
+
 // The page is being hidden or closed, and a hidden page may be ended at
 // any time: the game keeps what must not be lost (Engine::Leaving), and
 // the page then syncs the store to the browser's storage.

@@ -53,8 +53,8 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
     j["vibrations"] = vibrateCount_;
     j["rumbles"] = rumbleCount_;
     j["targetFrameRate"] = targetFps_;
-    j["screenKeptOn"] = KeepScreenOn::Wanted();
     j["frameCap"] = Comfort::fpsCap();
+    j["screenKeptOn"] = KeepScreenOn::Wanted();
     j["openedURLs"] = opened_;
     return j;
   });
@@ -84,78 +84,123 @@ void PlatformSystem::ToggleFullscreen(unsigned windowId) {
 // One-frame flags (pressed, released, pause) are cleared by the engine at
 // the end of each frame; this only sets them.
 void PlatformSystem::PollEvents() {
-  Input::State& in = Input::state();
-  SDL_Scancode mapped[Comfort::kActionCount];
   const std::vector<std::string> names = Comfort::keys();
   for (int a = 0; a < Comfort::kActionCount; ++a) {
-    mapped[a] = SDL_GetScancodeFromName(names[a].c_str());
-    if (mapped[a] == SDL_SCANCODE_UNKNOWN) mapped[a] = SDL_GetScancodeFromName(Comfort::DefaultKeys()[a].c_str());
+    SDL_Scancode sc = SDL_GetScancodeFromName(names[a].c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) sc = SDL_GetScancodeFromName(Comfort::DefaultKeys()[a].c_str());
+    mapped_[a] = sc;
   }
+  // The away reasons count as the whole queue leaves them: a window that
+  // is hidden and shown again at once (as it opens) was never away.
+  batching_ = true;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        engine_.RequestQuit();
-        break;
-      case SDL_KEYDOWN: {
-        const SDL_Keycode k = e.key.keysym.sym;
-        const bool alt = e.key.keysym.mod & KMOD_ALT;
-        const SDL_Scancode sc = e.key.keysym.scancode;
-        if (e.key.repeat) break;
-        ++in.userPresses;
-        if (in.captureKey && sc != SDL_SCANCODE_UNKNOWN && *SDL_GetScancodeName(sc)) {
-          in.capturedKey = SDL_GetScancodeName(sc);
-          in.captureKey = false;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  batching_ = false;
+  ApplyAway();
+  ReadMovement();
+}
+
+void PlatformSystem::ApplyAway() {
+  if (batching_) return;
+  engine_.SetAway(Engine::kAwayWindow, windowAway_);
+  engine_.SetAway(Engine::kAwayBackground, backgroundAway_);
+}
+
+void PlatformSystem::HandleEvent(const SDL_Event& e) {
+  Input::State& in = Input::state();
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          windowAway_ = true;
+          ApplyAway();
           break;
-        }
-        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen(e.key.windowID);
-        else if (sc == mapped[Comfort::kPause] || k == SDLK_AC_BACK) in.pause = true;
-        else if (sc == mapped[Comfort::kAbility]) in.ability = true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          windowAway_ = false;
+          ApplyAway();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      backgroundAway_ = true;
+      ApplyAway();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      backgroundAway_ = false;
+      ApplyAway();
+      break;
+    case SDL_QUIT:
+      engine_.RequestQuit();
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      const bool alt = e.key.keysym.mod & KMOD_ALT;
+      const SDL_Scancode sc = e.key.keysym.scancode;
+      if (e.key.repeat) break;
+      ++in.userPresses;
+      if (in.captureKey && sc != SDL_SCANCODE_UNKNOWN && *SDL_GetScancodeName(sc)) {
+        in.capturedKey = SDL_GetScancodeName(sc);
+        in.captureKey = false;
         break;
       }
-      case SDL_MOUSEBUTTONDOWN:
-        ++in.userPresses;
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
-        in.pressed = true;
-        in.held = true;
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
-        if (in.held) in.released = true;
-        in.held = false;
-        break;
-      case SDL_MOUSEMOTION:
-        in.pointer = ToPixels(e.motion.windowID, e.motion.x, e.motion.y);
-        break;
-      case SDL_CONTROLLERDEVICEADDED:
-        if (!pad_) {
-          pad_ = SDL_GameControllerOpen(e.cdevice.which);
-          if (pad_) {
-            padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
-            Log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad_) ? SDL_GameControllerName(pad_) : "?"));
-          }
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (pad_ && e.cdevice.which == padId_) {
-          SDL_GameControllerClose(pad_);
-          pad_ = nullptr;
-          padId_ = -1;
-        }
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-        ++in.userPresses;
-        if (pad_ && e.cbutton.which == padId_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.pause = true;
-        break;
-      default:
-        break;
+      if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen(e.key.windowID);
+      else if (sc == mapped_[Comfort::kPause] || k == SDLK_AC_BACK) in.pause = true;
+      else if (sc == mapped_[Comfort::kAbility]) in.ability = true;
+      break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      ++in.userPresses;
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
+      in.pressed = true;
+      in.held = true;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
+      if (in.held) in.released = true;
+      in.held = false;
+      break;
+    case SDL_MOUSEMOTION:
+      in.pointer = ToPixels(e.motion.windowID, e.motion.x, e.motion.y);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!pad_) {
+        pad_ = SDL_GameControllerOpen(e.cdevice.which);
+        if (pad_) {
+          padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+          Log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad_) ? SDL_GameControllerName(pad_) : "?"));
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && e.cdevice.which == padId_) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        padId_ = -1;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      ++in.userPresses;
+      if (pad_ && e.cbutton.which == padId_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.pause = true;
+      break;
+    default:
+      break;
   }
+}
 
-  // Movement: the mapped keys (WASD by default) and the arrows, plus the
-  // gamepad's left stick and pad.
+// Movement: the mapped keys (WASD by default) and the arrows, plus the
+// gamepad's left stick and pad.
+void PlatformSystem::ReadMovement() {
+  Input::State& in = Input::state();
+  const int* mapped = mapped_;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   float x = 0, y = 0;
   if (keys[mapped[Comfort::kRight]] || keys[SDL_SCANCODE_RIGHT]) x += 1;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
 typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
 
 namespace fh {
 
@@ -44,8 +46,17 @@ class PlatformSystem : public System {
 
   static PlatformSystem* Current();
 
+  // One event of SDL's queue (windowed runs read them at the start of each
+  // frame). The window losing focus or being minimised, and the app going
+  // to the background, take the game away from the player
+  // (Engine::SetAway); focus gained, a restore, the window shown and the
+  // foreground bring it back.
+  void HandleEvent(const SDL_Event& e);
+
  private:
   void PollEvents();
+  void ReadMovement();
+  void ApplyAway();
   void ToggleFullscreen(unsigned windowId);
 
   Engine& engine_;
@@ -59,6 +70,9 @@ class PlatformSystem : public System {
   double shakeUntil_ = -1;
   double lastRumble_ = -1e9;
   int targetFps_ = 0;
+  bool windowAway_ = false, backgroundAway_ = false;
+  bool batching_ = false;  // reading the queue: the away reasons wait for its end
+  int mapped_[Comfort::kActionCount] = {};  // the scancode of each key action, read each frame
   std::vector<std::string> opened_;
 };
 

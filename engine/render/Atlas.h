@@ -4,7 +4,7 @@
 //
 //   {"pixelsPerUnit": 32,
 //    "filter": "nearest",                      optional: "nearest" or "linear"
-//    "sprites": {"hero_warrior_idle_0": {"rect": [x, y, w, h],
+//    "sprites": {"crate_idle_0":        {"rect": [x, y, w, h],
 //                                        "pivot": [0.5, 0.5],          0..1, y up
 //                                        "border": [l, t, r, b]}}}     optional 9-slice, pixels
 //

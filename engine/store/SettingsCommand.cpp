@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "engine/store/ProgressCode.h"
 #include "engine/store/SettingsStore.h"
 
 namespace fh {
@@ -15,6 +18,8 @@ constexpr const char* kUsage =
     "       fourheroes settings get KEY\n"
     "       fourheroes settings set KEY int|float|string VALUE\n"
     "       fourheroes settings delete KEY\n"
+    "       fourheroes settings export FILE      (the progress as a code; - for standard output)\n"
+    "       fourheroes settings import FILE      (replaces the progress with the code in FILE)\n"
     "       (add --profile DIR to use another profile directory)\n";
 
 // Shortest text that reads back as the same value.
@@ -79,7 +84,10 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::string& 
                        std::ostream& err) {
   if (args.empty()) return Usage(err, "missing action");
   const std::string& action = args[0];
-  size_t want = action == "list" ? 1 : action == "get" || action == "delete" ? 2 : action == "set" ? 4 : 0;
+  size_t want = action == "list"                                                          ? 1
+                : action == "get" || action == "delete" || action == "export" || action == "import" ? 2
+                : action == "set"                                                           ? 4
+                                                                                            : 0;
   if (want == 0) return Usage(err, "unknown action \"" + action + "\"");
   if (args.size() != want)
     return Usage(err, "\"" + action + "\" takes " + std::to_string(want - 1) + " argument(s), got " +
@@ -111,7 +119,45 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::string& 
     }
   }
 
+  std::string code;
+  if (action == "import") {
+    std::ifstream in(args[1], std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) return Usage(err, "cannot read \"" + args[1] + "\"");
+    code = text.str();
+    std::map<std::string, SettingsStore::Value> values;
+    std::string why;
+    if (!ReadProgressCode(code, values, why)) {
+      err << "fourheroes settings: " << args[1] << ": " << why << "; nothing was changed\n";
+      return 2;
+    }
+  }
+
   SettingsStore store(profileDir);
+  if (action == "export") {
+    const std::string text = ExportProgress(store) + "\n";
+    if (args[1] == "-") {
+      out << text;
+      return 0;
+    }
+    std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
+    file << text;
+    file.flush();
+    if (!file) {
+      err << "fourheroes settings: could not write " << args[1] << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (action == "import") {
+    std::string why;
+    if (!ImportProgress(store, code, why)) {
+      err << "fourheroes settings: " << why << "\n";
+      return 1;
+    }
+    return 0;
+  }
   if (action == "list") {
     for (const auto& [key, v] : store.values()) {
       Printed p = Print(v);

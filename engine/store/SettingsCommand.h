@@ -7,6 +7,8 @@
 //   settings get KEY                       prints the value
 //   settings set KEY int|float|string VALUE
 //   settings delete KEY
+//   settings export FILE                   the progress as a code (ProgressCode.h); - for stdout
+//   settings import FILE                   replaces the progress with the code in FILE
 //
 // Returns 0 on success, 2 on bad input (usage or error message on err),
 // 1 when the change could not be written to disk.

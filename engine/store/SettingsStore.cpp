@@ -31,7 +31,9 @@ constexpr int kTypeString = SQLITE_TEXT;
 constexpr int kPlayBusyTimeoutMs = 100;
 
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER, value)";
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type INTEGER, value);"
+    "CREATE TABLE IF NOT EXISTS journal(id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS journal_frames(id INTEGER PRIMARY KEY CHECK(id = 1), frames INTEGER NOT NULL)";
 
 // Equal in type and value; floats compare by their bits so that writing NaN
 // every frame does not count as a change every frame.
@@ -224,8 +226,44 @@ SettingsStore::Failure SettingsStore::OpenAndRead(std::string& why) {
     return Failure::Broken;
   }
   if (!columns.empty() && !Load(db_, why, rc)) return Classify(rc) == Failure::None ? Failure::Broken : Classify(rc);
+  LoadJournal(db_);
   return Failure::None;
 }
+
+// The file's format version (SQLite's user_version): 0 is the first format,
+// settings only; 1 adds the run journal's tables beside them. Moving up
+// keeps every key and value; a file of a newer build is used as it is.
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+int UserVersion(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  int v = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
+template <class Exec>
+bool MigrateTo(sqlite3* db, const std::string& path, bool fresh, Exec& exec) {
+  const int from = UserVersion(db);
+  if (from > kFormatVersion) {
+    Log::Info("settings store " + path + " has format " + std::to_string(from) + ", newer than this build's " +
+              std::to_string(kFormatVersion) + "; its keys are used as they are");
+    return true;
+  }
+  if (from == kFormatVersion) return true;
+  // 0 -> 1: the journal tables (created above); the settings stay as they are.
+  if (!exec(("PRAGMA user_version=" + std::to_string(kFormatVersion)).c_str())) return false;
+  if (!fresh)
+    Log::Info("settings store " + path + " moved from format " + std::to_string(from) + " to " +
+            std::to_string(kFormatVersion) + ", every key kept");
+  return true;
+}
+
+}  // namespace
 
 // Takes the write lock once (so a file held by another process is found
 // now, not on the first frame), creates the table and prepares the writes.
@@ -242,7 +280,7 @@ SettingsStore::Failure SettingsStore::SetUpWriting(std::string& why) {
   // WAL keeps every commit cheap (no sync per frame) and whole across a
   // killed process.
   bool ok = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=NORMAL") && exec("BEGIN IMMEDIATE") &&
-            exec(kCreateTable) && exec("COMMIT");
+            exec(kCreateTable) && MigrateTo(db_, path_, values_.empty(), exec) && exec("COMMIT");
   if (!ok) return Classify(rc) == Failure::None ? Failure::Unwritable : Classify(rc);
 
   const std::pair<const char*, sqlite3_stmt**> statements[] = {
@@ -250,6 +288,10 @@ SettingsStore::Failure SettingsStore::SetUpWriting(std::string& why) {
       {"COMMIT", &commit_},
       {"INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", &upsert_},
       {"DELETE FROM settings WHERE key = ?1", &delete_},
+      {"INSERT INTO journal(text) VALUES(?1)", &journalAdd_},
+      {"INSERT OR REPLACE INTO journal_frames(id, frames) VALUES(1, ?1)", &journalFramesSet_},
+      {"DELETE FROM journal", &journalClear_},
+      {"DELETE FROM journal_frames", &journalFramesClear_},
   };
   for (auto& [sql, out] : statements) {
     rc = sqlite3_prepare_v2(db_, sql, -1, out, nullptr);
@@ -281,6 +323,7 @@ void SettingsStore::ReadOnlyFallback() {
       std::map<std::string, Value> before = values_;
       ok = Load(db, why, rc);
       if (!ok) values_ = std::move(before);
+      if (ok) LoadJournal(db);
     }
     sqlite3_close_v2(db);
     if (ok) return;
@@ -366,7 +409,8 @@ void SettingsStore::KeepAsideAndRecreate(const std::string& why) {
 }
 
 void SettingsStore::Close() {
-  for (sqlite3_stmt** st : {&begin_, &commit_, &upsert_, &delete_}) {
+  for (sqlite3_stmt** st :
+       {&begin_, &commit_, &upsert_, &delete_, &journalAdd_, &journalFramesSet_, &journalClear_, &journalFramesClear_}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
@@ -470,6 +514,17 @@ int SettingsStore::WriteDirty(std::string& why) {
     }
     if ((rc = run(st)) != SQLITE_OK) break;
   }
+  if (rc == SQLITE_OK && journalDirty_) {
+    if (journalCleared_ && (rc = run(journalClear_)) == SQLITE_OK) rc = run(journalFramesClear_);
+    if (rc == SQLITE_OK && !journalPending_.empty()) {
+      sqlite3_bind_text(journalAdd_, 1, journalPending_.data(), static_cast<int>(journalPending_.size()), SQLITE_STATIC);
+      rc = run(journalAdd_);
+    }
+    if (rc == SQLITE_OK && !journal_.empty()) {
+      sqlite3_bind_int64(journalFramesSet_, 1, journalFrames_);
+      rc = run(journalFramesSet_);
+    }
+  }
   if (rc == SQLITE_OK) rc = run(commit_);
   if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return rc;
@@ -482,7 +537,7 @@ bool SettingsStore::RetryLocked(int busyMs) {
   std::string why;
   Failure f = statementsReady_ ? Failure::None : SetUpWriting(why);
   int rc = SQLITE_OK;
-  if (f == Failure::None && !dirty_.empty()) {
+  if (f == Failure::None && (!dirty_.empty() || journalDirty_)) {
     rc = WriteDirty(why);
     f = Classify(rc);
   }
@@ -490,6 +545,7 @@ bool SettingsStore::RetryLocked(int busyMs) {
   switch (f) {
     case Failure::None:
       dirty_.clear();
+      JournalWritten();
       mode_ = Mode::Writable;
       lockLogged_ = false;
       Log::Info("settings store " + path_ + " is free again; saved");
@@ -500,6 +556,7 @@ bool SettingsStore::RetryLocked(int busyMs) {
       KeepAsideAndRecreate(why);
       if (mode_ != Mode::Writable) return false;
       for (const auto& kv : values_) dirty_[kv.first] = true;
+      RewriteJournal();
       return Commit();
     case Failure::Unwritable:
       Close();
@@ -513,6 +570,7 @@ bool SettingsStore::Commit() {
   switch (mode_) {
     case Mode::Memory:
       dirty_.clear();  // in-memory store: nothing to write
+      JournalWritten();
       return true;
     case Mode::NotSaving:
       return dirty_.empty();  // already said; values stay in memory
@@ -522,12 +580,13 @@ bool SettingsStore::Commit() {
     case Mode::Writable:
       break;
   }
-  if (dirty_.empty()) return true;
+  if (dirty_.empty() && !journalDirty_) return true;
   std::string why;
   int rc = WriteDirty(why);
   switch (Classify(rc)) {
     case Failure::None:
       dirty_.clear();
+      JournalWritten();
       return true;
     case Failure::Busy:
       mode_ = Mode::Retrying;
@@ -545,6 +604,7 @@ bool SettingsStore::Commit() {
       if (mode_ != Mode::Writable) return false;
       dirty_.clear();
       for (const auto& kv : values_) dirty_[kv.first] = true;
+      RewriteJournal();
       rc = WriteDirty(why);
       if (rc == SQLITE_OK) {
         dirty_.clear();
@@ -559,6 +619,50 @@ bool SettingsStore::Commit() {
       return false;
   }
   return false;
+}
+
+// ---------------------------------------------------------------- journal
+
+void SettingsStore::AppendJournal(const std::string& lines, long long frames) {
+  journal_ += lines;
+  journalPending_ += lines;
+  journalFrames_ = frames;
+  journalDirty_ = true;
+}
+
+void SettingsStore::ClearJournal() {
+  journal_.clear();
+  journalPending_.clear();
+  journalFrames_ = 0;
+  journalCleared_ = journalDirty_ = true;
+}
+
+// A fresh file gets the whole journal in its first commit.
+void SettingsStore::RewriteJournal() {
+  journalPending_ = journal_;
+  journalCleared_ = journalDirty_ = true;
+}
+
+void SettingsStore::JournalWritten() {
+  journalPending_.clear();
+  journalDirty_ = journalCleared_ = false;
+}
+
+bool SettingsStore::LoadJournal(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT text FROM journal ORDER BY id", -1, &st, nullptr) != SQLITE_OK) return false;
+  std::string text;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    text.append(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+  sqlite3_finalize(st);
+  long long frames = 0;
+  if (sqlite3_prepare_v2(db, "SELECT frames FROM journal_frames WHERE id = 1", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_step(st) == SQLITE_ROW) frames = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  journal_ = std::move(text);
+  journalFrames_ = frames;
+  return true;
 }
 
 // ---------------------------------------------------------------- facade

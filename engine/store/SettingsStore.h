@@ -50,6 +50,15 @@ class SettingsStore {
   // Number of keys waiting for the next commit.
   size_t pendingCount() const { return dirty_.size(); }
 
+  // The run journal kept beside the settings (engine/journal): appended
+  // lines reach the file in the same commit as the frame's settings writes,
+  // with the number of frames the journal holds, so a killed process loses
+  // at most the frame it cut.
+  void AppendJournal(const std::string& lines, long long frames);
+  void ClearJournal();
+  const std::string& journalText() const { return journal_; }
+  long long journalFrames() const { return journalFrames_; }
+
   const std::map<std::string, Value>& values() const { return values_; }
   json Dump() const;  // {"key": value, ...}
   const std::string& path() const { return path_; }
@@ -74,6 +83,9 @@ class SettingsStore {
   Failure OpenAndRead(std::string& why);
   Failure SetUpWriting(std::string& why);
   bool Load(sqlite3* db, std::string& why, int& rc);
+  bool LoadJournal(sqlite3* db);  // an absent table (an older file) is no journal
+  void JournalWritten();
+  void RewriteJournal();
   void ReadOnlyFallback();
   void KeepAsideAndRecreate(const std::string& why);
   void Set(const std::string& key, Value v);
@@ -88,6 +100,15 @@ class SettingsStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* journalAdd_ = nullptr;
+  sqlite3_stmt* journalFramesSet_ = nullptr;
+  sqlite3_stmt* journalClear_ = nullptr;
+  sqlite3_stmt* journalFramesClear_ = nullptr;
+  std::string journal_;          // the whole journal
+  std::string journalPending_;   // lines not yet committed
+  long long journalFrames_ = 0;
+  bool journalDirty_ = false;    // frames or lines to write
+  bool journalCleared_ = false;  // the stored journal goes first
   std::map<std::string, Value> values_;
   std::map<std::string, bool> dirty_;  // key -> still present (false: deleted)
   Mode mode_ = Mode::Memory;

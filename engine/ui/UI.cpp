@@ -183,6 +183,7 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
 
 void Button::Press() {
   if (!interactable) return;
+  if (Engine::HasCurrent() && !Engine::Current().inFrame()) Engine::Current().NoteHand("press", gameObject().id());
   const std::vector<OpCall> calls = onClick;  // a handler may load a scene or change the list
   for (const OpCall& c : calls) c.Invoke();
 }
@@ -191,6 +192,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
       .field("pauseKey", &Button::pauseKey)
+      .field("focusPause", &Button::focusPause)
       .field("pressedTint", &Button::pressedTint)
       .op("Press", &Button::Press);
 }

@@ -120,6 +120,10 @@ class Button : public Component {
   // this set that a tap at its centre would reach: the scene's pause
   // button, or the closing button of a panel open above it.
   bool pauseKey = false;
+  // Pressed when the game loses the player (window focus, background,
+  // hidden page, a full-screen advert), if a tap at its centre would reach
+  // it: the pause button of a game scene, which nothing covers in play.
+  bool focusPause = false;
   Color pressedTint{0.75f, 0.75f, 0.78f, 1};  // multiplies the image's colour while held
   void Press();                // calls every operation in onClick, when interactable
   bool held() const { return held_; }

@@ -263,19 +263,24 @@ void UISystem::BeginFrame() {
     }
   }
 
-  if (in.pause) {
-    // The topmost pause-key button that a tap could reach: the pause button,
-    // or the closing button of the panel open over it. A screen that covers
-    // them all (the death screen) takes the key from none.
-    els = Layout(screen);
-    for (size_t i = els.size(); i-- > 0;) {
-      auto* b = els[i].object->GetComponent<Button>();
-      if (!b || !b->pauseKey || !b->interactable) continue;
-      const PixelRect& r = els[i].rect;
-      if (HitTest(Vec2{r.x + r.w / 2, r.y + r.h / 2}, els) != b) continue;
-      b->Press();
-      break;
-    }
+  if (in.pause) PressReachable(&Button::pauseKey, screen);
+  // Focus loss presses the pause button as a tap would: not through the
+  // pause panel or a screen over it.
+  if (Engine::Current().TakeFocusLoss()) PressReachable(&Button::focusPause, screen);
+}
+
+// The topmost button with that flag that a tap could reach: for the pause
+// key, the pause button or the closing button of the panel open over it. A
+// screen that covers them all (the death screen) lets none be pressed.
+void UISystem::PressReachable(bool Button::*flag, Vec2 screen) {
+  const std::vector<UIElement> els = Layout(screen);
+  for (size_t i = els.size(); i-- > 0;) {
+    auto* b = els[i].object->GetComponent<Button>();
+    if (!b || !(b->*flag) || !b->interactable) continue;
+    const PixelRect& r = els[i].rect;
+    if (HitTest(Vec2{r.x + r.w / 2, r.y + r.h / 2}, els) != b) continue;
+    b->Press();
+    return;
   }
 }
 

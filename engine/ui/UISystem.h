@@ -1,7 +1,8 @@
 #pragma once
 // The UI service (order 100): lays out the canvases, routes the primary
 // pointer to buttons, sliders and joysticks, fires their operations at the
-// start of the frame, presses the pause button on Escape / gamepad start,
+// start of the frame, presses the pause button on Escape / gamepad start
+// and when the game loses the player (Engine::SetAway),
 // and draws the canvases (called by the renderer after the world).
 #include <map>
 #include <vector>
@@ -46,6 +47,7 @@ class UISystem : public System {
 
  private:
   void EndPress(bool click);
+  void PressReachable(bool Button::*flag, Vec2 screen);
   void DrawElement(Painter& p, const UIElement& e);
 
   std::vector<Canvas*> canvases_;  // registration order

@@ -224,5 +224,39 @@ TEST_F(Ads, ThePageHostsAnswersReachTheAdvertAndARewardOnlyFollowsAView) {
   }
 }
 
+// A suspension holds every network's answers and refuses to show; once it
+// ends, what was asked for is answered (at once when its time has come).
+TEST_F(Ads, ASuspendedServiceAnswersAndShowsNothingUntilItResumes) {
+  for (const AdNetworkOptions net : {AdNetworkOptions{AdNetworkOptions::Mode::Load, 0},
+                                     AdNetworkOptions{AdNetworkOptions::Mode::Load, 5},
+                                     AdNetworkOptions{AdNetworkOptions::Mode::Fail, 5}}) {
+    SCOPED_TRACE(net.text());
+    service->network = net;
+    Listener l;
+    Advert loaded = Advert::CreateInterstitial("before-" + net.text());
+    loaded.Request();
+    Frames(10);
+    service->Suspend(true);
+    Advert ad = Advert::CreateRewarded("held-" + net.text());
+    l.Attach(ad);
+    ad.Request();
+    loaded.Show();
+    Frames(30);
+    EXPECT_TRUE(l.heard.empty());
+    EXPECT_FALSE(ad.IsLoaded());
+    EXPECT_FALSE(service->cardUp()) << "nothing is shown while suspended";
+    EXPECT_EQ(service->counters(ad.unitId()).requests, 1);
+    EXPECT_EQ(engine->Dump()["ads"]["suspended"], true);
+
+    service->Suspend(false);
+    const long long resumed = Time::frameCount();
+    Frames(1);
+    const bool fails = net.mode == AdNetworkOptions::Mode::Fail;
+    EXPECT_EQ(l.heard, std::vector<std::string>{(fails ? "failedToLoad@" : "loaded@") + std::to_string(resumed + 1)});
+    EXPECT_EQ(ad.IsLoaded(), !fails);
+    EXPECT_FALSE(engine->Dump()["ads"].contains("suspended"));
+  }
+}
+
 }  // namespace
 }  // namespace fh::test

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "hero/PlayerScript.h"
@@ -85,6 +86,8 @@ Playthrough Play(float seconds, const std::function<Vec2(double)>& joystick, con
     Input::state().hasJoystickOverride = true;
     Input::state().joystickOverride = stick;
     e.RunFrame(1.0f / 60);
+    // The player closes each advert at once: the game waits behind its card.
+    if (AdService* ads = AdService::Current(); ads && ads->cardUp()) ads->CloseCard(false);
     if (PlayerScript::death && !PlayerScript::deaths) {
       // The revive advert's reward.
       PlayerScript::death = false;

@@ -4,7 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "progress/Keys.h"
 #include "tests/hero/HeroFixture.h"
 

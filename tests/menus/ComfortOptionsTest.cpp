@@ -17,7 +17,7 @@
 #include "hero/Feel.h"
 #include "hero/PlayerScript.h"
 #include "menus/ComfortPage.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh {

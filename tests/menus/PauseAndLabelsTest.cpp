@@ -10,7 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/data/AssetLoader.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh::test {
@@ -117,6 +117,9 @@ void CollectLabels(const json& j, std::set<std::string>& out) {
     }
     if (j.contains("type") && j["type"] == "Say" && j.contains("defaultText"))
       out.insert(j["defaultText"].get<std::string>());
+    if (j.contains("type") && j["type"] == "AdCardContent")  // the advert card's texts
+      for (const char* k : {"title", "tagline", "play"})
+        if (j.contains(k)) out.insert(j[k].get<std::string>());
     for (auto& [k, v] : j.items()) CollectLabels(v, out);
   } else if (j.is_array()) {
     for (auto& v : j) CollectLabels(v, out);

@@ -256,6 +256,37 @@ TEST(SettingsStoreCrash, KillInTheMiddleOfCommittingFramesLosesNoCommittedFrame)
   EXPECT_TRUE(dir.KeptAside().empty());
 }
 
+// The run journal beside the settings: each frame's lines and count go in
+// the frame's commit, so a kill loses at most the frame it cut.
+TEST(SettingsStoreCrash, TheJournalKeepsEveryCommittedFrameAndItsSettings) {
+  ProfileDir dir;
+  int last = RunAndKill(dir.path(), 150, [](SettingsStore& s, int fd) {
+    s.AppendJournal("header\n", 0);
+    for (int frame = 1;; ++frame) {
+      s.AppendJournal(std::to_string(frame) + " line\n", frame - 1);
+      s.SetInt("frame", frame);
+      s.AppendJournal("", frame);
+      s.Commit();
+      Report(fd, frame);
+    }
+  });
+  SettingsStore s(dir.path());
+  const long long frames = s.journalFrames();
+  EXPECT_GE(frames, last);
+  EXPECT_EQ(s.GetInt("frame"), frames) << "the journal and the settings are of the same commit";
+  std::string expected = "header\n";
+  for (long long f = 1; f <= frames; ++f) expected += std::to_string(f) + " line\n";
+  EXPECT_EQ(s.journalText(), expected);
+
+  s.ClearJournal();
+  s.SetInt("after", 1);
+  s.Commit();
+  SettingsStore again(dir.path());
+  EXPECT_EQ(again.journalText(), "");
+  EXPECT_EQ(again.journalFrames(), 0);
+  EXPECT_EQ(again.GetInt("after"), 1);
+}
+
 // ------------------------------------------------------------- broken files
 
 struct BrokenCase {
@@ -574,6 +605,38 @@ TEST(SettingsStoreUnwritable, TheEngineShowsTheNoticeOnScreenForAWhile) {
   EXPECT_NE(e.Dump().value("notice", "").find("will not be saved"), std::string::npos);
   for (int i = 0; i < 11 * 60; ++i) e.RunFrame(1.0f / 60);
   EXPECT_EQ(e.notice(), "") << "a notice, not a permanent banner";
+}
+
+// ------------------------------------------------------------- format version
+
+// A store of the first format (settings only) moves to the current one on
+// open: its format number is stored, every key and value kept.
+TEST(SettingsStoreFormat, AnOlderFileMovesUpKeepingEveryKey) {
+  ProfileDir dir;
+  const std::string db = dir.path() + "/settings.db";
+  Sql(db, "CREATE TABLE settings(key TEXT PRIMARY KEY, type INTEGER, value);"
+          "INSERT INTO settings VALUES('coinAmount', 1, 500), ('spearman22222', 1, 1),"
+          "('musicVolume', 2, 0.5), ('GameLanguage', 3, 'tr')");
+  std::map<std::string, SettingsStore::Value> before;
+  {
+    SettingsStore s(dir.path());
+    before = s.values();
+    s.AppendJournal("kept\n", 1);
+    ASSERT_TRUE(s.Commit());
+  }
+  ASSERT_EQ(before.size(), 4u);
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  SettingsStore again(dir.path());
+  EXPECT_EQ(again.values(), before);
+  EXPECT_EQ(again.journalText(), "kept\n");
+  EXPECT_TRUE(dir.KeptAside().empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh::test {

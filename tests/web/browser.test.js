@@ -277,6 +277,25 @@ async function saveAndReload(page) {
   return read;
 }
 
+test('a hidden page pauses the run, which comes back paused', async () => {
+  const setVisibility = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  assert.notEqual((await query(page, 'dump')).scene, 'Menu', 'in a run');
+  await setVisibility('hidden');
+  await sleep(500);
+  const hidden = await query(page, 'dump');
+  await sleep(500);
+  assert.equal((await query(page, 'dump')).time, hidden.time, 'no game time passes while the page is hidden');
+  await setVisibility('visible');
+  await sleep(800);
+  const back = await query(page, 'dump');
+  const panel = back.objects.find((o) => o.name === 'Pause Panel');
+  assert.ok(panel && panel.active, 'the pause panel is open');
+  assert.equal(back.timeScale, 0, 'the game came back paused');
+});
+
 test('progress stored in the browser survives a reload', async () => {
   const read = await saveAndReload(page);
   assert.deepEqual(read, SAVED, 'the stored coins and level came back after the reload');

@@ -1,4 +1,4 @@
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 
 #include "engine/ui/UI.h"
 #include "progress/Keys.h"
@@ -70,6 +70,8 @@ void GameLanguage::WordDefine() {
       // Menu, panels and pause.
       {"Four Heroes", "D\u00f6rt Kahraman"},
       {"choose a mode", "bir mod se\u00e7"},
+      {"continue", "s\u00fcrd\u00fcr"},
+      {"This run cannot be continued after an update", "Bu oyun bir g\u00fcncellemeden sonra s\u00fcrd\u00fcr\u00fclemez"},
       {"standard", "normal"},
       {"endless", "sonsuz"},
       {"shop", "ma\u011faza"},

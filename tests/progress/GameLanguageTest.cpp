@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "menus/Say.h"
 #include "menus/Test.h"
 #include "tests/core/TestSupport.h"

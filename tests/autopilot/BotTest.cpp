@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Bot.h"
+#include "autopilot/Bot.h"
 #include "enemies/EnemiesManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -28,7 +28,7 @@ BotRun Play(const std::string& scene, int hero, unsigned seed, float seconds, Un
   Engine e(o);
   e.store().SetInt("characterInt", hero);
   e.LoadSceneNow(scene);
-  Bot bot({true, "stop", 1, {}});
+  Bot bot({"stop", 1, {}});
   for (int f = 0; f < static_cast<int>(seconds / kDt) && !bot.finished() && !until(); ++f) {
     bot.BeforeFrame(e);
     e.RunFrame(kDt);
@@ -76,7 +76,7 @@ TEST(Bot, HuntsDownTheEnemiesLeftWhenSpawningEnds) {
     Engine e(o);
     e.store().SetInt("characterInt", hero);
     e.LoadSceneNow("boss");
-    Bot bot({true, "stop", 1, {}});
+    Bot bot({"stop", 1, {}});
     EnemiesManager* first = nullptr;
     for (int f = 0; f < 5; ++f) {
       bot.BeforeFrame(e);

@@ -1,4 +1,4 @@
-#include "app/Bot.h"
+#include "autopilot/Bot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,25 +11,13 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
-#include "enemies/EndlessEnemiesManager.h"
-#include "enemies/EnemiesManager.h"
-#include "enemies/EnemyBullet.h"
-#include "enemies/EnemyScript.h"
-#include "hero/PlayerScript.h"
-#include "pickups/Exp.h"
-#include "pickups/PickupCoin.h"
-#include "weapons/CyborgGun.h"
-#include "weapons/Spear.h"
-#include "weapons/Sword.h"
-#include "weapons/Wand.h"
-#include "progress/Tags.h"
+#include "progress/Names.h"
 
 namespace fh {
 
 namespace {
 
 constexpr float kHeroRadius = 0.3f;
-constexpr float kEnemyRadius = 0.35f;
 constexpr int kDirections = 24;
 // Where the bot taps for the abilities: low in the middle, clear of the
 // HUD's bars and buttons.
@@ -98,20 +86,44 @@ Bot::Bot(BotOptions options) : options_(std::move(options)) {}
 
 // ---------------------------------------------------------------- reading the scene
 
-void Bot::Observe(Engine& engine, World& w) {
-  PlayerScript* ps = PlayerScript::instance.get();
-  if (!ps || ps->gameObject().removed() || !ps->inGame) return;
-  GameObject& hero = ps->gameObject();
-  w.hero = &hero;
-  w.endless = engine.activeScene() == "endless";
-  w.pos = hero.transform().position().xy();
-  w.speed = ps->speed;
-  w.health = ps->health;
-  w.maxhealth = std::max(1.0f, ps->maxhealth);
+void Bot::Observe(World& w) {
+  // Every shown object tells what it is (autopilot/Sight.h).
+  Sight& s = w.sight;
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    for (auto& c : o->components())
+      if (!c->type().tells.empty()) Tell(*c, s);
+  }
+  if (!s.hero.present) return;
+  w.hero = true;
+  w.endless = !s.waveToClear;
+  w.pos = s.hero.pos;
+  w.speed = s.hero.speed;
+  w.health = s.hero.health;
+  w.maxhealth = s.hero.maxhealth;
+  w.enemies = s.enemies;
+  w.shots = s.shots;
+  w.boss = s.boss;
+  w.reach = s.hero.reach;
+  w.ranged = s.hero.ranged;
+  w.shortBlade = s.hero.shortReach;
+  w.shieldUp = s.hero.guarded;
+  w.discUp = s.hero.sweeping;
+  w.abilityReady = s.hero.abilityReady;
+  w.endlessRoom = s.hero.crowdRoom;
+  if (s.weapon.present) {
+    // A shooter keeps a margin inside its range.
+    w.reach = w.ranged ? s.weapon.reach * 0.85f : s.weapon.reach;
+    w.armed = s.weapon.armed;
+    // Not in the endless mode's ever-growing crowd, nor when badly hurt.
+    w.blastComing = s.weapon.burstsWhenEmpty && !w.endless && w.health > 0.4f * w.maxhealth;
+  } else {
+    w.armed = s.hero.armed;
+  }
 
   // The arena and its obstacles do not move: read them once per hero.
-  if (hero.id() != heroId_) {
-    heroId_ = hero.id();
+  if (s.hero.id != heroId_) {
+    heroId_ = s.hero.id;
     obstacleCache_.clear();
     for (GameObject* o : Scene::Objects()) {
       if (o->removed() || !o->activeInHierarchy() || o->GetComponent<Rigidbody2D>()) continue;
@@ -122,98 +134,39 @@ void Bot::Observe(Engine& engine, World& w) {
     }
   }
   w.obstacles = obstacleCache_;
-  if (NavSurface* s = Scene::FindObjectOf<NavSurface>()) {
-    w.min = s->min;
-    w.max = s->max;
+  if (NavSurface* n = Scene::FindObjectOf<NavSurface>()) {
+    w.min = n->min;
+    w.max = n->max;
   }
 
-  for (GameObject* e : Scene::FindAllWithTag(tags::enemy)) {
-    auto* es = e->GetComponent<EnemyScript>();
-    if (es && (es->dying() || es->health <= 0)) continue;
-    Circle c;
-    c.p = e->transform().position().xy();
-    if (auto* rb = e->GetComponent<Rigidbody2D>()) c.v = rb->velocity();
-    c.r = kEnemyRadius;
-    c.touchHurts = !es || !es->shouldShoot;
-    if (es && es->shouldShoot) c.shootRange = es->shootRange;
-    if (!es) {
-      c.r = 0.8f;  // the boss
-      w.boss = true;
-    }
-    w.enemies.push_back(c);
-  }
-  for (GameObject* b : Scene::FindAllWithTag(tags::EnemyBullet)) {
-    Circle c;
-    c.p = b->transform().position().xy();
-    if (auto* eb = b->GetComponent<EnemyBullet>()) c.v = eb->direction.xy() * eb->speed;
-    c.r = 0.15f;
-    w.shots.push_back(c);
-  }
-
-  // Pickups: orbs, coins, chests (they break into health), health. Only
-  // those no enemy stands by are worth the walk; a badly hurt hero takes
-  // health before anything else.
+  // Pickups: only those no enemy stands by are worth the walk; a badly hurt
+  // hero takes health before anything else.
   const bool hurt = w.health < 0.7f * w.maxhealth;
   const bool low = w.health < 0.4f * w.maxhealth;
+  const bool whole = w.health >= w.maxhealth;
   auto safe = [&](Vec2 p, float clear) {
-    for (const Circle& e : w.enemies)
+    for (const Sight::Threat& e : w.enemies)
       if ((e.p - p).length() < clear) return false;
     return true;
   };
-  for (GameObject* o : Scene::Objects()) {
-    if (o->removed() || !o->activeInHierarchy() || o->transform().parent()) continue;
-    Vec2 p = o->transform().position().xy();
-    Pickup k{p, 0};
-    if (auto* x = o->GetComponent<Exp>()) k.value = x->enemy ? 1.0f : 50.0f;
-    else if (o->tag == tags::hp) {
-      if (w.health < w.maxhealth) k.value = low ? 12.0f : hurt ? 6.0f : 1.5f;
-    } else if (o->name == "Coin") k.value = 1.5f;
-    else if (o->name == "Chest") k.value = low ? 8.0f : hurt ? 4.0f : 1.0f;
-    if (k.value > 0 && safe(p, 1.3f)) w.pickups.push_back(k);
-  }
-
-  // How far the weapon reaches, from the hero's centre.
-  if (ps->isWarrior) {
-    Sword* s = nullptr;
-    for (Sword* x : hero.GetComponentsInChildren<Sword>())
-      if (x->notCollider) s = x;
-    w.reach = s ? std::min(s->range, 1.0f) : 1.0f;  // the blade, from the hero to the enemy's edge
-    w.shortBlade = true;
-    w.shieldUp = ps->CircleShield && ps->CircleShield->activeSelf();
-    w.abilityReady = false;
-  } else if (ps->isSpearman) {
-    Spear* s = nullptr;
-    for (Spear* x : hero.GetComponentsInChildren<Spear>())
-      if (x->notCollider) s = x;
-    w.reach = s ? std::min(s->range, 1.4f) : 1.4f;  // the spear's tip
-    w.abilityReady = ps->spearmanTimerCount >= ps->spearmanTimer;
-  } else if (ps->isEnchanter) {
-    Wand* wand = hero.GetComponentInChildren<Wand>();
-    w.reach = wand ? wand->shootRange * 0.85f : 2.5f;
-    w.ranged = true;
-    w.endlessRoom = 9;  // its wand kills slower than the endless crowd grows
-    w.abilityReady = ps->enchanterDiscTimerCount >= ps->enchanterDiscTimer;
-    w.discUp = ps->disc && ps->disc->activeSelf();
-  } else if (ps->isCyborg) {
-    CyborgGun* g = hero.GetComponentInChildren<CyborgGun>();
-    w.reach = g ? g->range * 0.85f : 2.5f;
-    w.ranged = true;
-    w.armed = g && g->bulletCount > 0;
-    // The empty gun is thrown and bursts a step ahead of the hero: enemies
-    // close by when it does are killed at once.
-    // Not in the endless mode's ever-growing crowd, nor when badly hurt.
-    w.blastComing = g && g->bulletCount <= 0 && !w.endless && w.health > 0.4f * w.maxhealth;
-    w.abilityReady = false;
+  std::vector<Sight::Pickup> pickups = s.pickups;
+  if (!s.hero.healTag.empty())
+    for (GameObject* o : Scene::Objects())
+      if (!o->removed() && o->activeInHierarchy() && !o->transform().parent() && o->tag == s.hero.healTag)
+        pickups.push_back({o->transform().position().xy(), 0, s.hero.healWorth});
+  for (const Sight::Pickup& k : pickups) {
+    const float value = k.heals > 0 && low    ? k.heals * 8
+                        : k.heals > 0 && hurt ? k.heals * 4
+                        : whole               ? k.worth
+                                              : std::max(k.worth, k.heals);
+    if (value > 0 && safe(k.p, 1.3f)) w.pickups.push_back({k.p, value});
   }
 
   // Spawning is over: the enemies left hold the wave open, so go and get them.
-  if (engine.activeScene() == "boss") {
-    for (EnemiesManager* m : {Scene::FindObjectOf<EnemiesManager>()})
-      if (m && m->isFirstScript && !m->timerActive) w.hunting = w.spawnOver = true;
-  }
+  if (s.spawnOver) w.hunting = w.spawnOver = true;
   // The endless mode has no wave to clear: a lull is only a lull.
   if (w.enemies.size() <= 3 && !w.endless) w.hunting = true;
-  for (const Circle& e : w.enemies) w.crowd += e.p;
+  for (const Sight::Threat& e : w.enemies) w.crowd += e.p;
   if (!w.enemies.empty()) w.crowd = w.crowd * (1.0f / w.enemies.size());
 }
 
@@ -228,11 +181,11 @@ bool Bot::Blocked(const World& w, Vec2 p) const {
 // ---------------------------------------------------------------- choosing a way
 
 // How bad it is to stand at p after t seconds of walking in direction dir.
-float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
+float Bot::Cost(const World& w, Vec2 p, float t) const {
   float cost = 0;
   const float contact = kHeroRadius;
   float nearest = 1e9f;
-  for (const Circle& e : w.enemies) {
+  for (const Sight::Threat& e : w.enemies) {
     Vec2 q = e.p + e.v * t;
     float gap = (p - q).length() - e.r - contact;
     nearest = std::min(nearest, (p - e.p).length() - e.r);
@@ -261,7 +214,7 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
   // Shots: the stretch a shot flies over the last quarter second, against
   // the hero's body (taller than wide: y counts less).
   const Vec2 body = p + Vec2(0, -0.1f);
-  for (const Circle& s : w.shots) {
+  for (const Sight::Threat& s : w.shots) {
     Vec2 a = s.p + s.v * std::max(0.0f, t - 0.25f), b = s.p + s.v * t;
     Vec2 ab = b - a, ap = body - a;
     ab.y *= 0.6f;
@@ -290,7 +243,6 @@ float Bot::Cost(const World& w, Vec2 p, float t, Vec2 dir) const {
   float best = 0;
   for (const Pickup& k : w.pickups) best = std::max(best, k.value / (1 + (p - k.p).length()));
   cost -= 1.5f * best;
-  (void)dir;
   return cost;
 }
 
@@ -326,7 +278,7 @@ Vec2 Bot::Steer(const World& w) {
         }
         walked = t;
       }
-      cost += kWeights[k] * Cost(w, p, t, dir);
+      cost += kWeights[k] * Cost(w, p, t);
       if (stuck) cost += 1.5f * kWeights[k];  // pressed against a wall or an obstacle
     }
     // Keep a steady course: a twitching thumb wastes time.
@@ -341,11 +293,10 @@ Vec2 Bot::Steer(const World& w) {
 
 // ---------------------------------------------------------------- the run's record
 
-void Bot::Track(Engine& engine, const World& w) {
+void Bot::Track(const World& w) {
   const double now = Time::time();
   time_ = now;
-  const bool endless = engine.activeScene() == "endless";
-  const float wave = endless ? EndlessEnemiesManager::publicWaveFloat : EnemiesManager::publicWaveFloat;
+  const float wave = w.sight.wave;
   if (w.hero) {
     if (waves_.empty() || waves_.back().wave != wave) {
       if (!waves_.empty()) waves_.back().end = now;
@@ -355,17 +306,17 @@ void Bot::Track(Engine& engine, const World& w) {
     if (w.spawnOver && !w.boss) {
       if (cur.left < 0) cur.left = static_cast<int>(w.enemies.size());
       bool inReach = false;
-      for (const Circle& e : w.enemies)
+      for (const Sight::Threat& e : w.enemies)
         if ((e.p - w.pos).length() - e.r < w.reach + 0.3f) inReach = true;
       if (!inReach) cur.idle += Time::deltaTime();
     }
     wave_ = std::max(wave_, wave);
     minHealth_ = std::min(minHealth_, w.health);
   }
-  for (GameObject* e : Scene::FindAllWithTag(tags::enemy))
-    if (auto* es = e->GetComponent<EnemyScript>(); es && es->dying() && dying_.insert(e->id()).second) ++kills_;
-  coins_ = std::max(coins_, PickupCoin::pickUpCoinAmount);
-  const bool dead = PlayerScript::death;
+  for (uint64_t id : w.sight.dying)
+    if (dying_.insert(id).second) ++kills_;
+  coins_ = std::max(coins_, w.sight.coins);
+  const bool dead = w.sight.hero.dead;
   if (dead && !wasDead_) {
     ++deaths_;
     if (firstDeath_ < 0) {
@@ -374,7 +325,7 @@ void Bot::Track(Engine& engine, const World& w) {
     }
   }
   wasDead_ = dead;
-  if (CanvasShown("FinishPanel")) bossBeaten_ = true;
+  if (CanvasShown(names::FinishPanel)) bossBeaten_ = true;
 }
 
 json Bot::Report() const {
@@ -407,7 +358,7 @@ void Bot::Tap(float x, float y) {
 
 // The death and finish screens: revive by advert while revives are left,
 // then do what `then` says. Returns true while a screen is up.
-bool Bot::HandleScreens(Engine& engine) {
+bool Bot::HandleScreens(const World& w) {
   // An advert on screen: watch a rewarded one to its end, close the others
   // as soon as they let you.
   if (AdService* ads = AdService::Current(); ads && ads->cardUp()) {
@@ -421,8 +372,8 @@ bool Bot::HandleScreens(Engine& engine) {
     return true;
   }
   adSince_ = -1;
-  const bool dead = PlayerScript::death || CanvasShown("Death Canvas");
-  const bool finish = CanvasShown("FinishPanel");
+  const bool dead = w.sight.hero.dead || CanvasShown(names::DeathCanvas);
+  const bool finish = CanvasShown(names::FinishPanel);
   if (!dead && !finish) {
     screenWait_ = kScreenPause;
     return false;
@@ -432,7 +383,7 @@ bool Bot::HandleScreens(Engine& engine) {
     return true;
   }
   screenWait_ = kScreenPause;
-  const char* screen = finish ? "FinishPanel" : "Death Canvas";
+  const char* screen = finish ? names::FinishPanel : names::DeathCanvas;
   if (dead && revivesUsed_ < options_.revives) {
     if (Button* b = FindButton("revive", screen)) {
       ++revivesUsed_;
@@ -449,7 +400,6 @@ bool Bot::HandleScreens(Engine& engine) {
     b->Press();
     ++runs_;
     revivesUsed_ = 0;
-    (void)engine;
   }
   return true;
 }
@@ -467,10 +417,10 @@ void Bot::BeforeFrame(Engine& engine) {
   if (menu_.BeforeFrame(engine)) return;  // the menu: press the mode's and the hero's buttons
 
   World w;
-  Observe(engine, w);
-  Track(engine, w);
+  Observe(w);
+  Track(w);
   in.hasJoystickOverride = true;
-  if (HandleScreens(engine) || !w.hero) {
+  if (HandleScreens(w) || !w.hero) {
     lastMove_ = {};
     in.joystickOverride = {};
     return;
@@ -484,7 +434,7 @@ void Bot::BeforeFrame(Engine& engine) {
     // A shooter keeps enemies farther off, and its disc sweeps that far.
     const float around = w.ranged ? 2.6f : 2.0f;
     int near = 0;
-    for (const Circle& e : w.enemies)
+    for (const Sight::Threat& e : w.enemies)
       if ((e.p - w.pos).length() < around + e.r) ++near;
     // When the wave waits for its last few, any one is worth it.
     if (near >= 2 || ((w.boss || w.hunting) && near >= 1)) {

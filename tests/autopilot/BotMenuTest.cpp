@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Bot.h"
-#include "app/BotMenu.h"
+#include "autopilot/Attract.h"
+#include "autopilot/Bot.h"
+#include "autopilot/BotMenu.h"
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "engine/ads/AdService.h"
@@ -62,7 +63,6 @@ TEST(BotMenu, StartsTheToldModeWithTheToldHeroThroughTheMenuButtons) {
     e.store().SetInt("characterInt", 4);
     e.LoadSceneNow("Menu");
     BotOptions o;
-    o.enabled = true;
     o.menu = {c.mode, c.hero};
     Bot bot(o);
     ASSERT_GE(FramesUntilSceneLeaves(e, bot, "Menu", 400), 0) << "the bot never left the menu";
@@ -77,7 +77,6 @@ TEST(BotMenu, ThenMenuLoopsGameMenuGame) {
   Engine e(test::HeadlessOptions());
   e.LoadSceneNow("Menu");
   BotOptions o;
-  o.enabled = true;
   o.then = "menu";
   o.revives = 0;
   o.menu = {"standard", 1};
@@ -230,7 +229,7 @@ TEST_F(AttractFixture, ADemoLeavesTheStoreAndTheAdvertsAsTheyWere) {
     EXPECT_EQ(c["shows"], 0) << unit;
     EXPECT_EQ(c["rewards"], 0) << unit;
   }
-  EXPECT_EQ(AdService::Current()->network.mode, AdNetworkOptions::Mode::Load) << "the network answers again";
+  EXPECT_FALSE(AdService::Current()->suspended()) << "adverts come again";
   // And on disk.
   attract.reset();
   e.reset();

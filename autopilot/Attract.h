@@ -1,11 +1,5 @@
 #pragma once
-// The autopilot on the menu, and the attract mode.
-//
-// BotMenu presses the menu's real buttons as a player would: the mode's
-// button ("Standard Button" or "Endless Button"), then the "select" button
-// of the hero's card on the panel that opens. The Bot calls it first thing
-// in each frame, so a run can start from the menu and, with --bot-then
-// menu, loop game -> menu -> game.
+// The attract mode.
 //
 // Attract is the demo behind the title screen. When the menu sits idle (no
 // key, click, touch or gamepad button) for idleSeconds, or when the menu's
@@ -14,12 +8,9 @@
 // "DEMO" banner. Any press of the player's ends it and goes back to the
 // menu at once, as does the run's end. A demo never touches the player's
 // progress: it plays on a throwaway in-memory copy of the settings store,
-// and the advert network answers no request while it runs, so no advert is
+// and the advert service is suspended while it runs, so no advert is
 // shown, counted or rewarded.
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/core/Registry.h"
 
@@ -28,40 +19,6 @@ namespace fh {
 class Bot;
 class Engine;
 class SettingsStore;
-
-struct BotMenuOptions {
-  std::string mode = "standard";  // "standard" or "endless"
-  int hero = 0;                   // 1 Warrior, 2 Spearman, 3 Enchanter, 4 Cyborg; 0: the one last chosen
-};
-
-class BotMenu {
- public:
-  explicit BotMenu(BotMenuOptions options = {});
-
-  // On the menu scene: waits a moment, then presses the next button, and
-  // returns true (the rest of the bot has nothing to do there). Returns
-  // false in any other scene.
-  bool BeforeFrame(Engine& engine);
-
-  // The hero the bot plays when told `wanted` (0: the stored choice): that
-  // one if the player owns it, else the Warrior. Reads the store.
-  static int HeroToPlay(int wanted);
-  // The heroes the player owns, in index order (the Warrior and the Cyborg
-  // always; the Spearman and the Enchanter once bought).
-  static std::vector<int> OwnedHeroes();
-
-  int presses() const { return presses_; }
-
-  // Frames the bot waits on arriving at the menu and between two presses.
-  static constexpr int kPause = 40;
-
- private:
-  BotMenuOptions options_;
-  int wait_ = kPause;
-  bool onMenu_ = false;
-  int presses_ = 0;
-  bool lockedSaid_ = false;
-};
 
 struct AttractOptions {
   float idleSeconds = 20;   // idle time on the menu before a demo; 0: never by itself
@@ -101,7 +58,6 @@ class Attract {
   double demoSince_ = 0;
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<SettingsStore> playerStore_;  // the player's, while a demo plays on a copy
-  int savedAdMode_ = 0;
   int demos_ = 0;
   int hero_ = 0;
   size_t cycle_ = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // The autopilot (--bot): plays the game as a decent player would, through
-// the same input a player has. It reads the scene as the screen shows it
-// (the hero, enemies, their shots, pickups, the arena) and each frame pushes
-// the joystick, taps the screen for the abilities and presses the buttons of
-// the death and finish screens. It never changes game state by itself, so
+// the same input a player has. It reads the scene as the screen shows it:
+// the hero, enemies, their shots and pickups tell it what they are (its
+// read model, autopilot/Sight.h), the arena's walls it reads itself. Each
+// frame it pushes the joystick, taps the screen for the abilities and
+// presses the buttons of the death and finish screens. It never changes game state by itself, so
 // what it manages a player can manage too. Deterministic for a seed in
 // headless runs: it keeps no clock of its own and draws no random numbers.
 //
@@ -15,17 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "app/BotMenu.h"
+#include "autopilot/BotMenu.h"
+#include "autopilot/Sight.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 
 namespace fh {
 
 class Engine;
-class GameObject;
 
 struct BotOptions {
-  bool enabled = false;
   // After the revives are used up, or once the boss reward is taken:
   // "stop" ends the run, "restart" and "menu" press those buttons.
   std::string then = "stop";
@@ -50,46 +50,42 @@ class Bot {
   Vec2 lastMove() const { return lastMove_; }
 
  private:
-  struct Circle {
-    Vec2 p, v;
-    float r;
-    bool touchHurts = true;  // ranged enemies never hurt by contact
-    float shootRange = 0;    // a ranged enemy fires at the hero within this distance
-  };
   struct Pickup {
     Vec2 p;
     float value;
   };
+  // What the bot makes of what it sees.
   struct World {
-    GameObject* hero = nullptr;
+    Sight sight;
+    bool hero = false;
     Vec2 pos;
     float speed = 2, health = 1, maxhealth = 1;
     Vec2 min{-15, -8}, max{15, 8};
     std::vector<std::vector<Vec2>> obstacles;
-    std::vector<Circle> enemies, shots;
+    std::vector<Sight::Threat> enemies, shots;
     std::vector<Pickup> pickups;
     bool boss = false;
-    bool endless = false;     // the endless mode: waves without end, survival first
+    bool endless = false;     // waves without end: survival first
     float endlessRoom = 5;    // how hard a shooter keeps room to back off in the endless mode
     float reach = 1.5f;       // distance at which the weapon hits
-    bool ranged = false;      // the hero shoots (wand, gun): it keeps its distance
-    bool discUp = false;      // the Enchanter's disc circles the hero
-    bool shortBlade = false;  // the Warrior: its blade reaches less far than its swing starts
-    bool shieldUp = false;    // the Warrior's circle shield holds enemies off
-    bool armed = true;        // false while the Cyborg waits for a new gun: nothing to close in for
-    bool blastComing = false; // the Cyborg's magazine is empty: its thrown gun bursts next to it
+    bool ranged = false;      // the hero shoots: it keeps its distance
+    bool discUp = false;      // something round the hero hurts whoever comes close
+    bool shortBlade = false;  // the hero hits only close in
+    bool shieldUp = false;    // something holds the enemies off the hero
+    bool armed = true;        // false while the hero has nothing to hit with: nothing to close in for
+    bool blastComing = false; // the empty weapon bursts next to the hero
     bool abilityReady = false;
     bool spawnOver = false;   // the standard wave's spawning is over
     bool hunting = false;     // spawning is over (or few are left): the last enemies hold the wave
     Vec2 crowd;               // where the living enemies stand, on average
   };
 
-  void Observe(Engine& engine, World& w);
-  void Track(Engine& engine, const World& w);
+  void Observe(World& w);
+  void Track(const World& w);
   Vec2 Steer(const World& w);
-  float Cost(const World& w, Vec2 p, float t, Vec2 dir) const;
+  float Cost(const World& w, Vec2 p, float t) const;
   bool Blocked(const World& w, Vec2 p) const;
-  bool HandleScreens(Engine& engine);
+  bool HandleScreens(const World& w);
   void Tap(float x, float y);
 
   BotOptions options_;

@@ -1,0 +1,12 @@
+#pragma once
+// --replay FILE: a run journal (engine/journal) played back headless, as
+// fast as the machine goes, ending with the state dump of --dump.
+#include "app/Options.h"
+
+namespace fh {
+
+// Returns the exit status: 0, 1 when the dump could not be written, 2 for a
+// journal that is cut short, damaged, of another format or another build.
+int RunReplay(const Options& options);
+
+}  // namespace fh

@@ -1,0 +1,183 @@
+#include "engine/store/ProgressCode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fh {
+
+namespace {
+
+constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::string Base64Url(const std::string& in) {
+  std::string out;
+  unsigned bits = 0;
+  int have = 0;
+  for (unsigned char c : in) {
+    bits = (bits << 8) | c;
+    have += 8;
+    while (have >= 6) {
+      have -= 6;
+      out += kAlphabet[(bits >> have) & 63];
+    }
+  }
+  if (have > 0) out += kAlphabet[(bits << (6 - have)) & 63];
+  return out;
+}
+
+bool FromBase64Url(const std::string& in, std::string& out) {
+  unsigned bits = 0;
+  int have = 0;
+  for (char c : in) {
+    const char* at = c ? std::strchr(kAlphabet, c) : nullptr;
+    if (!at) return false;
+    bits = (bits << 6) | static_cast<unsigned>(at - kAlphabet);
+    have += 6;
+    if (have >= 8) {
+      have -= 8;
+      out += static_cast<char>((bits >> have) & 0xff);
+    }
+  }
+  return (bits & ((1u << have) - 1)) == 0;  // the padding bits of a whole code are zero
+}
+
+unsigned Crc32(const std::string& s) {
+  unsigned crc = 0xffffffffu;
+  for (unsigned char c : s) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string Hex8(unsigned v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", v);
+  return buf;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<ProgressKey>& progressKeys() {
+  static std::vector<ProgressKey> keys;
+  return keys;
+}
+
+std::string ExportProgress(const SettingsStore& store) {
+  json j = json::object();
+  for (const ProgressKey& k : progressKeys()) {
+    auto it = store.values().find(k.key);
+    if (it == store.values().end()) continue;
+    std::visit([&](const auto& v) { j[k.key] = v; }, it->second);
+  }
+  const std::string payload = j.dump(-1, ' ', false, json::error_handler_t::replace);
+  return "FH" + std::to_string(kProgressCodeVersion) + "-" + Base64Url(payload) + "-" + Hex8(Crc32(payload));
+}
+
+bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsStore::Value>& out, std::string& error) {
+  const std::string code = Trim(text);
+  const size_t dash = code.find('-'), last = code.rfind('-');
+  if (code.rfind("FH", 0) != 0 || dash == std::string::npos || last == dash) {
+    error = "this is not a progress code (it starts with FH1-)";
+    return false;
+  }
+  const std::string version = code.substr(2, dash - 2);
+  if (version != std::to_string(kProgressCodeVersion)) {
+    const bool newer = !version.empty() && version.find_first_not_of("0123456789") == std::string::npos &&
+                       version.size() <= 6 && std::stoi(version) > kProgressCodeVersion;
+    error = newer ? "this code comes from a newer version of the game (FH" + version + "); update the game to import it"
+                  : "this is not a progress code (it starts with FH1-)";
+    return false;
+  }
+  std::string payload;
+  if (!FromBase64Url(code.substr(dash + 1, last - dash - 1), payload) || Hex8(Crc32(payload)) != code.substr(last + 1)) {
+    error = "this code is damaged (its checksum does not match): copy it again, whole";
+    return false;
+  }
+  const json j = json::parse(payload, nullptr, false);
+  if (!j.is_object()) {
+    error = "this code is damaged (its contents cannot be read)";
+    return false;
+  }
+  std::map<std::string, SettingsStore::Value> values;
+  for (const auto& [key, v] : j.items()) {
+    const ProgressKey* spec = nullptr;
+    for (const ProgressKey& k : progressKeys())
+      if (k.key == key) spec = &k;
+    if (!spec) {
+      error = "this code holds \"" + key + "\", which is not part of the progress";
+      return false;
+    }
+    const std::string range = Number(spec->min) + " to " + Number(spec->max);
+    switch (spec->type) {
+      case ProgressKey::Type::Int:
+        if (!v.is_number_integer() || v.get<double>() < spec->min || v.get<double>() > spec->max) {
+          error = "\"" + key + "\" is " + v.dump() + " in this code, out of its range (" + range + ")";
+          return false;
+        }
+        values[key] = v.get<int>();
+        break;
+      case ProgressKey::Type::Float:
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < spec->min ||
+            v.get<double>() > spec->max) {
+          error = "\"" + key + "\" is " + v.dump() + " in this code, out of its range (" + range + ")";
+          return false;
+        }
+        values[key] = v.get<float>();
+        break;
+      case ProgressKey::Type::String: {
+        bool known = v.is_string();
+        if (known && !spec->choices.empty()) {
+          known = false;
+          for (const std::string& c : spec->choices) known |= c == v.get<std::string>();
+        }
+        if (!known) {
+          error = "\"" + key + "\" is " + v.dump() + " in this code, which the game does not know";
+          return false;
+        }
+        values[key] = v.get<std::string>();
+        break;
+      }
+    }
+  }
+  out = std::move(values);
+  return true;
+}
+
+bool ImportProgress(SettingsStore& store, const std::string& code, std::string& error) {
+  std::map<std::string, SettingsStore::Value> values;
+  if (!ReadProgressCode(code, values, error)) return false;
+  for (const ProgressKey& k : progressKeys()) {
+    auto it = values.find(k.key);
+    if (it == values.end()) {
+      if (store.HasKey(k.key)) store.DeleteKey(k.key);
+    } else if (const int* i = std::get_if<int>(&it->second)) {
+      store.SetInt(k.key, *i);
+    } else if (const float* f = std::get_if<float>(&it->second)) {
+      store.SetFloat(k.key, *f);
+    } else {
+      store.SetString(k.key, std::get<std::string>(it->second));
+    }
+  }
+  store.ClearJournal();
+  if (!store.Commit()) {
+    error = "the progress could not be saved (" + store.path() + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fh

@@ -1,0 +1,32 @@
+#include "menus/ContinueRun.h"
+
+#include "engine/core/Log.h"
+#include "engine/journal/Journal.h"
+#include "engine/ui/UI.h"
+
+namespace fh {
+
+void ContinueRun::OnStart() {
+  JournalSystem* journal = JournalSystem::Current();
+  const auto run = journal ? journal->storedRun() : JournalSystem::StoredRun::None;
+  if (run == JournalSystem::StoredRun::OtherBuild) {
+    Log::Info("the stored run was played by another build; it cannot be continued");
+    journal->DropStoredRun(UIText::Translate(kOtherBuild));
+  }
+  if (continueButton) continueButton->SetActive(run == JournalSystem::StoredRun::Ready);
+}
+
+void ContinueRun::continueRun() {
+  if (buttonClick) buttonClick->Play();
+  if (JournalSystem* journal = JournalSystem::Current()) journal->RequestContinue();
+}
+
+void ContinueRun::Describe(TypeBuilder<ContinueRun>& t) {
+  t.field("continueButton", &ContinueRun::continueButton)
+      .field("buttonClick", &ContinueRun::buttonClick)
+      .op("continueRun", &ContinueRun::continueRun);
+}
+
+FH_REGISTER(ContinueRun)
+
+}  // namespace fh
