@@ -15,7 +15,10 @@ void Show(Ref<GameObject>& panel, bool on) {
 
 }  // namespace
 
-void Buttons::OnStart() { Time::setTimeScale(1); }
+void Buttons::OnStart() {
+  Time::setTimeScale(1);
+  if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
+}
 
 bool Buttons::PanelOpen() const {
   for (const Ref<GameObject>* p : {&standartCharactersPanel, &endlessCharactersPanel, &pausePanel, &marketPanel,
@@ -104,6 +107,7 @@ void Buttons::Describe(TypeBuilder<Buttons>& t) {
       .field("marketPanel", &Buttons::marketPanel)
       .field("settingsPanel", &Buttons::settingsPanel)
       .field("buttonClick", &Buttons::buttonClick)
+      .field("quitButton", &Buttons::quitButton)
       .op("standart", &Buttons::standart)
       .op("endless", &Buttons::endless)
       .op("standartCharacterPanelClose", &Buttons::standartCharacterPanelClose)

@@ -15,6 +15,7 @@ class Buttons : public Behaviour {
   Ref<GameObject> marketPanel;
   Ref<GameObject> settingsPanel;
   Ref<AudioSource> buttonClick;
+  Ref<GameObject> quitButton;  // hidden where the application cannot quit (a browser tab)
 
   // Settings key of the community invite link, and its value on first start.
   static constexpr const char* kCommunityLinkKey = "communityLink";

@@ -28,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 log() { echo "web.sh: $*"; }
 
 # ---- tools
-PACKAGES=(emscripten cmake make pkg-config gcc dpkg-dev xz-utils tcl nlohmann-json3-dev fonts-dejavu-core)
+PACKAGES=(emscripten cmake make pkg-config gcc dpkg-dev xz-utils tcl nlohmann-json3-dev fonts-dejavu-core python3-fonttools)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -220,6 +220,20 @@ mkdir -p "$PREFIX/include"
 ln -sfn /usr/include/nlohmann "$PREFIX/include/nlohmann"
 
 # ---- the game
+# The fonts, cut down to the characters the game draws (web/glyphs.py):
+# about 30 KB each instead of 700.
+FONTS="$OUT/fonts"
+mkdir -p "$FONTS"
+/usr/bin/python3 web/glyphs.py > "$FONTS/glyphs.txt.new"
+for f in DejaVuSans DejaVuSans-Bold; do
+  if [ ! -f "$FONTS/$f.ttf" ] || ! cmp -s "$FONTS/glyphs.txt.new" "$FONTS/glyphs.txt"; then
+    /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$f.ttf" --text-file="$FONTS/glyphs.txt.new" \
+      --layout-features='*' --output-file="$FONTS/$f.ttf" 2>/dev/null
+  fi
+done
+mv "$FONTS/glyphs.txt.new" "$FONTS/glyphs.txt"
+# The sounds, the music packed to a quarter (web/pack_sounds.py).
+/usr/bin/python3 -W ignore web/pack_sounds.py assets/sounds "$OUT/sounds"
 if [ ! -f "$OUT/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$OUT" -DCMAKE_BUILD_TYPE=Release -DFH_BUILD_TESTS=OFF -DFH_WEB_PREFIX="$PREFIX"
 fi
@@ -228,6 +242,14 @@ SITE="$OUT/site"
 mkdir -p "$SITE"
 cp "$OUT/fourheroes.html" "$SITE/index.html"
 for f in fourheroes.js fourheroes.wasm fourheroes.data; do cp "$OUT/$f" "$SITE/$f"; done
+# The installable page: its manifest and icons, and the service worker that
+# keeps the build for offline play, its cache named after the build's files.
+mkdir -p "$SITE/icons"
+cp web/manifest.webmanifest "$SITE/"
+cp web/icons/*.png "$SITE/icons/"
+BUILD_KEY=$(cd "$SITE" && cat index.html fourheroes.js fourheroes.wasm fourheroes.data manifest.webmanifest icons/*.png |
+  sha256sum | cut -c1-16)
+sed "s/@BUILD@/$BUILD_KEY/" web/sw.js > "$SITE/sw.js"
 log "built $SITE ($(du -sh "$SITE" | cut -f1)); serve it with: python3 -m http.server -d $SITE 8000"
 }
 main "$@"

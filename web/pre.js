@@ -1,7 +1,9 @@
 // The page side of the web build, joined to the game's script: the save
 // folder on the browser's storage (IndexedDB), synced after each frame that
-// wrote the settings store and when the page is hidden; the game's files;
-// the start-up and frame counters that the page and its test read.
+// wrote the settings store and when the page is hidden; the game's files
+// and the options the address carries; the start-up and frame counters
+// that the page and its test read; the drawing's pixel ratio; the screen
+// wake lock during a run; the host's adverts.
 (function () {
   var SAVES = '/saves';
   var dirty = false, syncing = false, again = false;
@@ -18,6 +20,7 @@
         Module.fhSyncFailed = true;
         console.error('fourheroes: progress could not be stored: ' + err);
       } else Module.fhSyncs++;
+      if (Module.fhStored) { try { Module.fhStored(Module.fhQuery('settings')); } catch (e) {} }
       if (again || dirty) { again = false; sync(); }
     });
   }
@@ -31,9 +34,19 @@
   }
   function isStore(path) { return typeof path === 'string' && path.indexOf(SAVES + '/settings.db') === 0; }
 
+  // The page's address may carry some of the game's options, to start at a
+  // given moment (the browser test, a bug report): ?scene=endless&bot&bot-hero=cyborg&seed=3.
+  var OPTIONS = ['scene', 'seed', 'ads', 'bot', 'bot-mode', 'bot-hero', 'bot-then', 'attract-idle'];
   Module.arguments = Module.arguments || ['--profile', SAVES];
+  new URLSearchParams(location.search).forEach(function (value, key) {
+    if (OPTIONS.indexOf(key) < 0) return;
+    Module.arguments.push('--' + key);
+    if (value !== '') Module.arguments.push(value);
+  });
   Module.preRun = [].concat(Module.preRun || [], function () {
     ENV.FH_ASSETS_DIR = '/assets';
+    // The packed sounds' last block is padded: play only their true length.
+    ENV.SDL_WAVE_FACT_CHUNK = 'truncate';
     FS.mkdir(SAVES);
     FS.mount(IDBFS, {}, SAVES);
     addRunDependency('fh-saves');
@@ -48,8 +61,13 @@
       removeRunDependency('fh-saves');
     });
   });
-  // Runs after every frame: the frame's commit has been written by then.
-  Module.postMainLoop = function () {
+  // Runs after every game frame: the frame's commit has been written by then.
+  Module.fhFrameDone = function (keepScreenOn) {
+    if (keepScreenOn !== wake.wanted) {
+      wake.wanted = keepScreenOn;
+      wake.refused = false;
+      updateWake();
+    }
     if (Module.fhFrames++ === 0) {
       Module.fhFirstFrameMs = performance.now();
       if (Module.fhOnFirstFrame) Module.fhOnFirstFrame();
@@ -57,6 +75,112 @@
     if (dirty) sync();
   };
   Module.fhSyncNow = sync;
+
+  // The screen stays on while a run is played: a screen wake lock, let go
+  // when the run is paused or left, and when the page is hidden (where the
+  // browser lets go of it anyway); taken again when the page shows.
+  var wake = { wanted: false, lock: null, asking: false, refused: false };
+  function updateWake() {
+    var want = wake.wanted && document.visibilityState === 'visible';
+    if (want && !wake.lock && !wake.asking && !wake.refused && navigator.wakeLock) {
+      wake.asking = true;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        wake.asking = false;
+        wake.lock = lock;
+        lock.addEventListener('release', function () { if (wake.lock === lock) wake.lock = null; });
+        updateWake();  // no longer wanted while it was being asked for
+      }, function (err) {
+        wake.asking = false;
+        wake.refused = true;  // asked again when the run or the page's visibility changes
+        console.log('fourheroes: the screen may dim: ' + err.message);
+      });
+    } else if (!want && wake.lock) {
+      var lock = wake.lock;
+      wake.lock = null;
+      lock.release();
+    }
+  }
+  Module.fhScreenKeptOn = function () { return !!wake.lock; };
+
+  // Adverts from the HTML5 game ad-placement API of the page's host
+  // (adBreak / adConfig), when the host provides it (engine/ads/WebAds.h):
+  // the advert unit id is the placement's name. While an advert is up the
+  // game runs no frames and its sound is held.
+  var LOADED = 0, FAILED_TO_LOAD = 1, OPENING = 2, FAILED_TO_SHOW = 3, REWARD = 4, CLOSED = 5;
+  var ads = {}, adsConfigured = false;
+  function answer(id, what, text) {
+    if (ads[id]) Module.ccall('fh_web_ad_event', null, ['number', 'number', 'string'], [id, what, text || '']);
+  }
+  function hold(on) {
+    Module.fhAds.showing = on;
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx) { if (on) ctx.suspend(); else ctx.resume(); }
+  }
+  // The callbacks of one break of advert `id`.
+  function breakOf(id, ad, type) {
+    return {
+      type: type, name: ad.unit,
+      beforeAd: function () { ad.shown = true; hold(true); answer(id, OPENING); },
+      afterAd: function () { hold(false); },
+      beforeReward: function (showAdFn) { ad.showAd = showAdFn; answer(id, LOADED); },
+      adDismissed: function () {},  // closed early: no reward, CLOSED follows
+      adViewed: function () { answer(id, REWARD); },
+      adBreakDone: function (info) {
+        var status = (info && info.breakStatus) || 'unknown';
+        if (Module.fhAds.showing && ad.shown) hold(false);
+        if (ad.shown) answer(id, CLOSED);
+        else if (ad.asked) answer(id, FAILED_TO_SHOW, status);
+        else if (!ad.showAd) answer(id, FAILED_TO_LOAD, status);
+        ad.showAd = null;  // an offer not taken lapses with its break
+        ad.done = true;
+      }
+    };
+  }
+  Module.fhAds = {
+    showing: false,
+    available: function () {
+      var ok = typeof window.adBreak === 'function' && typeof window.adConfig === 'function';
+      if (ok && !adsConfigured) {
+        adsConfigured = true;
+        window.adConfig({ preloadAdBreaks: 'on', sound: 'on' });
+      }
+      return ok;
+    },
+    request: function (id, rewarded, unit) {
+      var ad = ads[id] = { rewarded: rewarded, unit: unit, showAd: null, shown: false, asked: false, done: false };
+      // An interstitial is offered at its break: ready at once.
+      if (!rewarded) setTimeout(function () { answer(id, LOADED); }, 0);
+      else window.adBreak(breakOf(id, ad, 'reward'));
+    },
+    show: function (id) {
+      var ad = ads[id];
+      if (!ad) return;
+      if (!ad.rewarded) {
+        ad.asked = true;
+        ad.shown = false;
+        window.adBreak(breakOf(id, ad, 'next'));
+      } else if (ad.showAd && !ad.done) {
+        ad.asked = true;
+        ad.showAd();
+      } else {
+        answer(id, FAILED_TO_SHOW, 'the advert is no longer offered');
+      }
+    },
+    forget: function (id) { delete ads[id]; }
+  };
+  // Drawing pixels per CSS pixel: the screen's own ratio, so that text and
+  // sprites are as sharp as the screen, within a cap where a phone's GPU
+  // would pay for pixels nobody sees: at most 2, and at most kMaxPixels in
+  // the whole canvas (a 3x phone or a large tablet draws about a
+  // 2560x1440 screen's worth; every frame redraws the whole canvas).
+  var kMaxRatio = 2, kMaxPixels = 2560 * 1440;
+  Module.fhPixelRatio = function () {
+    var r = Math.min(window.devicePixelRatio || 1, kMaxRatio);
+    var box = Module.canvas && Module.canvas.getBoundingClientRect();
+    var area = box ? box.width * box.height : 0;
+    if (area > 0 && area * r * r > kMaxPixels) r = Math.sqrt(kMaxPixels / area);
+    return Math.max(1, r);
+  };
   // The running game's state dump ("dump") or laid-out widgets ("ui").
   Module.fhQuery = function (what) {
     return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
@@ -76,6 +200,8 @@
     var hidden = document.visibilityState === 'hidden';
     if (Module.calledRun) Module.ccall('fh_web_page_hidden', null, ['number'], [hidden ? 1 : 0]);
     if (hidden) leaving();
+    wake.refused = false;
+    updateWake();
   });
   window.addEventListener('pagehide', leaving);
 })();

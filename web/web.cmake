@@ -36,7 +36,10 @@ add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine
 
 # Called for the game's executable: the page, its script and packed assets.
 function(fh_web_executable target)
+  # The game opens the system's font files by name; the page packs the
+  # cut-down copies that scripts/web.sh writes beside the build.
   set(fonts /usr/share/fonts/truetype/dejavu)
+  set(cut "${CMAKE_BINARY_DIR}/fonts")
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
     -fexceptions
@@ -44,14 +47,16 @@ function(fh_web_executable target)
     -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','ccall','addRunDependency','removeRunDependency']"
     # (SHELL: keeps CMake from merging the repeated option names)
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/sounds/*"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@/assets/sounds"
+    "SHELL:--preload-file ${cut}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${cut}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js")
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/pre.js"
-    "${CMAKE_SOURCE_DIR}/web/library.js" ${packed})
+    "${CMAKE_SOURCE_DIR}/web/library.js" "${CMAKE_BINARY_DIR}/sounds/music_loop.wav" "${cut}/DejaVuSans.ttf" "${cut}/DejaVuSans-Bold.ttf" ${packed})
 endfunction()

@@ -1,5 +1,7 @@
 #include "engine/ads/AdService.h"
 
+#include "engine/ads/WebAds.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,6 +28,7 @@ std::string AdNetworkOptions::text() const {
   switch (mode) {
     case Mode::Fail: return "fail";
     case Mode::Never: return "never";
+    case Mode::Page: return "page";
     default: return "load=" + std::to_string(loadFrames);
   }
 }
@@ -62,6 +65,7 @@ bool ParseAdNetwork(const std::string& text, AdNetworkOptions& out, std::string&
 
 AdService::AdService(Engine& engine) : network(adNetworkOptions()), engine_(engine) {
   g_ads = this;
+  if (!engine.options().headless && webads::Available()) network.mode = AdNetworkOptions::Mode::Page;
   engine.AddDumpSection("ads", [this] { return Dump(); });
 }
 
@@ -80,6 +84,7 @@ std::shared_ptr<detail::AdObject> AdService::Create(Advert::Kind kind, const std
   auto ad = std::make_shared<detail::AdObject>();
   ad->kind = kind;
   ad->unitId = unitId;
+  ad->id = nextId_++;
   ads_.erase(std::remove_if(ads_.begin(), ads_.end(), [](auto& w) { return w.expired(); }), ads_.end());
   ads_.push_back(ad);
   return ad;
@@ -96,6 +101,10 @@ void AdService::Request(const std::shared_ptr<detail::AdObject>& ptr) {
   ad.state = detail::AdObject::State::Loading;
   const long long now = engine_.clock().frame;
   switch (network.mode) {
+    case AdNetworkOptions::Mode::Page:
+      ad.answerAt = -1;  // the page answers
+      webads::Request(ad.id, ad.kind == Advert::Kind::Rewarded, ad.unitId);
+      return;
     case AdNetworkOptions::Mode::Load:
       ad.answerAt = now + network.loadFrames;
       break;
@@ -118,7 +127,10 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
     Queue(ad, What::FailedToShow, "no advert is loaded");
     return;
   }
-  if (cardUp()) {
+  if (cardUp() || std::any_of(ads_.begin(), ads_.end(), [](auto& w) {
+        auto a = w.lock();
+        return a && a->state == detail::AdObject::State::Showing;
+      })) {
     Queue(ad, What::FailedToShow, "another advert is on screen");
     return;
   }
@@ -127,6 +139,11 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
     return;
   }
   ad->state = detail::AdObject::State::Showing;
+  if (network.mode == AdNetworkOptions::Mode::Page) {  // the page shows it; no card of ours
+    ad->rewarded = false;
+    webads::Show(ad->id);
+    return;
+  }
   counters_[ad->unitId].shows++;
   onScreen_ = ad;
   card_ = Card{ad->kind, ad->unitId, 0, false};
@@ -135,12 +152,67 @@ void AdService::Show(const std::shared_ptr<detail::AdObject>& ad) {
 }
 
 void AdService::Release(detail::AdObject& ad) {
+  if (network.mode == AdNetworkOptions::Mode::Page) webads::Forget(ad.id);
   if (auto p = onScreen_.lock(); p.get() == &ad) onScreen_.reset();  // its card goes with it
   engine_.SetAway(Engine::kAwayAdvert, cardUp());
 }
 
 void AdService::Initialize(std::function<void()> onComplete) {
   queue_.push_back(Event{{}, What::Initialized, "", std::move(onComplete)});
+}
+
+void AdService::PageEvent(int id, int what, const std::string& text) {
+  std::shared_ptr<detail::AdObject> ad;
+  for (auto& w : ads_)
+    if (auto a = w.lock(); a && a->id == id) ad = a;
+  if (!ad) return;  // its handle is gone
+  Counters& c = counters_[ad->unitId];
+  using S = detail::AdObject::State;
+  switch (what) {
+    case webads::kLoaded:
+      if (ad->state != S::Loading) return;
+      ad->state = S::Loaded;
+      c.loads++;
+      Queue(ad, What::Loaded);
+      break;
+    case webads::kFailedToLoad:
+      if (ad->state != S::Loading) return;
+      ad->state = S::Idle;
+      c.failures++;
+      Queue(ad, What::FailedToLoad, text);
+      break;
+    case webads::kOpening:
+      if (ad->state != S::Showing) return;
+      c.shows++;
+      Queue(ad, What::Opening);
+      break;
+    case webads::kFailedToShow:
+      if (ad->state != S::Showing) return;
+      ad->state = S::Idle;
+      Queue(ad, What::FailedToShow, text);
+      break;
+    case webads::kEarnedReward:  // the API's adViewed: watched to the end
+      if (ad->state != S::Showing || ad->kind != Advert::Kind::Rewarded || ad->rewarded) return;
+      ad->rewarded = true;
+      c.rewards++;
+      Queue(ad, What::EarnedReward);
+      break;
+    case webads::kClosed:
+      if (ad->state != S::Showing) return;
+      ad->state = S::Idle;
+      c.closes++;
+      Queue(ad, What::Closed);
+      break;
+    default:
+      break;
+  }
+}
+
+int AdService::pageIdOf(const std::string& unitId) const {
+  int id = 0;
+  for (auto& w : ads_)
+    if (auto a = w.lock(); a && a->unitId == unitId) id = std::max(id, a->id);
+  return id;
 }
 
 std::string AdService::Word(const std::string& english) { return UIText::Translate(english); }

@@ -35,15 +35,18 @@ struct AdObject {
   Advert::Events events;
   State state = State::Idle;
   long long answerAt = 0;  // Loading: the frame at whose start the network answers
+  int id = 0;              // the page's name for it (the web back end)
+  bool rewarded = false;   // this showing has granted its reward (the web back end)
 };
 }  // namespace detail
 
-// How the simulated network answers requests.
+// How the simulated network answers requests; Page: the page's host
+// answers them (engine/ads/WebAds.h), chosen when the page has its API.
 struct AdNetworkOptions {
-  enum class Mode { Load, Fail, Never };
+  enum class Mode { Load, Fail, Never, Page };
   Mode mode = Mode::Load;
   int loadFrames = 30;  // Load: frames from a request to its advert (0: at once)
-  std::string text() const;  // "load=30", "fail", "never"
+  std::string text() const;  // "load=30", "fail", "never", "page"
 };
 // Read by each new engine's service; the command line sets it.
 AdNetworkOptions& adNetworkOptions();
@@ -111,6 +114,11 @@ class AdService : public System {
   void Show(const std::shared_ptr<detail::AdObject>& ad);
   void Release(detail::AdObject& ad);
   void Initialize(std::function<void()> onComplete);
+  // An answer of the page's host (webads::PageEvent) about the advert of
+  // that id; it reaches the advert's handlers at the next frame's start.
+  void PageEvent(int id, int what, const std::string& text);
+  // The page's id of the newest live advert of a unit (0: none).
+  int pageIdOf(const std::string& unitId) const;
 
  private:
   enum class What { Loaded, FailedToLoad, Opening, FailedToShow, EarnedReward, Closed, Initialized };
@@ -132,6 +140,7 @@ class AdService : public System {
   std::map<std::string, Counters> counters_;
   std::weak_ptr<detail::AdObject> onScreen_;
   Card card_;
+  int nextId_ = 1;
   bool closing_ = false;  // CloseCard grants a watched advert's reward
   int cardAction_ = -1;
   bool suspended_ = false;

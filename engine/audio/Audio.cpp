@@ -45,7 +45,7 @@ float WavDuration(const std::string& b, const std::string& name) {
     throw DataError(name + ": not a WAV file (no RIFF/WAVE header)");
   size_t at = 12;
   uint16_t format = 0, channels = 0, bits = 0;
-  uint32_t rate = 0;
+  uint32_t rate = 0, factSamples = 0;
   bool haveFmt = false;
   while (at + 8 <= b.size()) {
     std::string id = b.substr(at, 4);
@@ -58,9 +58,17 @@ float WavDuration(const std::string& b, const std::string& name) {
       rate = U32(b, body + 4);
       bits = U16(b, body + 14);
       haveFmt = true;
+    } else if (id == "fact" && size >= 4 && body + 4 <= b.size()) {
+      factSamples = U32(b, body);
     } else if (id == "data") {
       if (!haveFmt) throw DataError(name + ": WAV data comes before its format block");
-      if (format != 1) throw DataError(name + ": only PCM WAV files are supported");
+      // IMA ADPCM (the web build packs its long sounds so): the fact block
+      // holds the length.
+      if (format == 0x11 && channels >= 1 && channels <= 2 && bits == 4 && rate >= 4000 && rate <= 192000) {
+        if (!factSamples) throw DataError(name + ": IMA ADPCM WAV file without its length (fact block)");
+        return float(double(factSamples) / rate);
+      }
+      if (format != 1) throw DataError(name + ": only PCM and IMA ADPCM WAV files are supported");
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 4000 || rate > 192000)
         throw DataError(name + ": unsupported WAV format (" + std::to_string(channels) + " channels, " +
                         std::to_string(bits) + " bit, " + std::to_string(rate) + " Hz)");

@@ -11,13 +11,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/KeepScreenOn.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
 // web/library.js
 extern "C" void fh_web_loop_event(int stopped, int code);
+extern "C" void fh_web_frame_done(int keepScreenOn);
+extern "C" int fh_web_ad_showing();
 
 namespace fh {
 
@@ -29,7 +34,7 @@ struct Loop {
   std::function<void()> beforeFrame;
   double previous = 0;
   long long frames = 0;
-  int interval = 1;  // display refreshes per frame
+  FramePacer pacer;
   // Milliseconds spent per frame in the game's update and in drawing, over
   // the last kWindow frames (for "stats").
   static constexpr int kWindow = 120;
@@ -42,9 +47,17 @@ void Stop(int code) {
   fh_web_loop_event(1, code);
 }
 
+// Runs at each of the display's refreshes; a game frame runs when the
+// pacer says one is due (the target frame rate, whatever the display's).
 void Frame() {
   Loop& l = g_loop;
   const double now = emscripten_get_now() / 1000.0;
+  // An advert of the page's host covers the game: it waits, frozen.
+  if (fh_web_ad_showing()) {
+    l.previous = now;
+    return;
+  }
+  if (!l.pacer.Due(now, Application::targetFrameRate())) return;
   float dt = static_cast<float>(now - l.previous);
   l.previous = now;
   if (l.frames == 0) dt = 1.0f / 60.0f;
@@ -68,18 +81,8 @@ void Frame() {
   l.updateMs[slot] = t1 - t0;
   l.drawMs[slot] = emscripten_get_now() - t1;
   ++l.frames;
-  if (l.engine->quitRequested()) {
-    Stop(0);
-    return;
-  }
-  // A target frame rate below the display's: show each frame for several
-  // refreshes (the browser paces frames; it cannot be slept in).
-  const int fps = Application::targetFrameRate();
-  const int interval = fps > 0 ? std::max(1, static_cast<int>(std::lround(60.0 / fps))) : 1;
-  if (interval != l.interval) {
-    l.interval = interval;
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
-  }
+  fh_web_frame_done(KeepScreenOn::Wanted());
+  if (l.engine->quitRequested()) Stop(0);
 }
 
 }  // namespace
@@ -110,8 +113,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_leaving() {
 }
 
 // The page's window into the running game, for the browser test and for
-// bug reports: "dump" is the state dump, "ui" the laid-out widgets in
-// window pixels, "stats" the frame count and the mean milliseconds per
+// bug reports: "dump" is the state dump, "settings" the stored settings,
+// "ui" the laid-out widgets in window pixels, "stats" the frame count and the mean milliseconds per
 // frame of the game's update (which draws into SDL's queue) and of
 // presenting it, "say:TEXT" the text in the player's language (for the
 // page's own notices), "call:OBJECT/OP" calls an operation by name on the
@@ -148,6 +151,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
     j = o && fh::CallOperation(*o, w.substr(slash + 1));
   } else if (w.rfind("say:", 0) == 0) {
     j = fh::UIText::Translate(w.substr(4));
+  } else if (w == "settings") {
+    j = fh::g_loop.engine->store().Dump();
   } else if (w == "stats") {
     const fh::Loop& l = fh::g_loop;
     const int n = static_cast<int>(std::min<long long>(l.frames, fh::Loop::kWindow));
@@ -195,4 +200,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) 
   }
   return out.c_str();
 }
+
 #endif

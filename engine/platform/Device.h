@@ -18,6 +18,9 @@ struct Application {
   // Headless runs only record the address.
   static bool OpenURL(const std::string& url);
   static void Quit();
+  // Whether the game may offer to quit: not in a browser tab, which the
+  // browser itself closes (a quit there would only freeze the page).
+  static bool canQuit();
   // Frames per second the windowed loop aims at; 0 or less: as fast as the
   // display's vertical sync allows. What the loop aims at is this, held to
   // the player's fpsCap setting.

@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/KeepScreenOn.h"
 
 namespace fh {
 
@@ -24,6 +25,21 @@ float StickAxis(Sint16 raw) {
   const float dead = 0.2f;
   if (std::fabs(v) < dead) return 0;
   return Clamp((v - (v > 0 ? dead : -dead)) / (1 - dead), -1, 1);
+}
+
+// A pointer's window coordinates in the renderer's pixels, where the UI is
+// laid out. They differ where the window is drawn at a pixel ratio above 1
+// (a browser on a high-density screen: the window is in CSS pixels).
+Vec2 ToPixels(Uint32 windowId, int x, int y) {
+  SDL_Window* w = SDL_GetWindowFromID(windowId);
+  SDL_Renderer* r = w ? SDL_GetRenderer(w) : nullptr;
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  if (r) {
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GetRendererOutputSize(r, &pw, &ph);
+  }
+  if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return {static_cast<float>(x), static_cast<float>(y)};
+  return {x * static_cast<float>(pw) / ww, y * static_cast<float>(ph) / wh};
 }
 }  // namespace
 
@@ -38,6 +54,7 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
     j["rumbles"] = rumbleCount_;
     j["targetFrameRate"] = targetFps_;
     j["frameCap"] = Comfort::fpsCap();
+    j["screenKeptOn"] = KeepScreenOn::Wanted();
     j["openedURLs"] = opened_;
     return j;
   });
@@ -141,18 +158,18 @@ void PlatformSystem::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       ++in.userPresses;
       if (e.button.button != SDL_BUTTON_LEFT) break;
-      in.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
       in.pressed = true;
       in.held = true;
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
-      in.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      in.pointer = ToPixels(e.button.windowID, e.button.x, e.button.y);
       if (in.held) in.released = true;
       in.held = false;
       break;
     case SDL_MOUSEMOTION:
-      in.pointer = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      in.pointer = ToPixels(e.motion.windowID, e.motion.x, e.motion.y);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (!pad_) {
@@ -272,6 +289,13 @@ bool Application::OpenURL(const std::string& url) {
 }
 void Application::Quit() {
   if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+bool Application::canQuit() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return true;
+#endif
 }
 void Application::SetTargetFrameRate(int fps) {
   if (auto* p = PlatformSystem::Current()) p->setTargetFrameRate(fps);

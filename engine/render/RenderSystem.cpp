@@ -36,6 +36,12 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
   }
   videoInit_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | (wo.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is sized in CSS pixels; the picture is drawn at the
+  // screen's pixel ratio (within the page's cap), so the window's size is in
+  // CSS pixels and the renderer's output in screen pixels.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow("Four Heroes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wo.width, wo.height, flags);
   if (!window_) {
     windowError_ = std::string("cannot open a window: ") + SDL_GetError();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ads/AdService.h"
+#include "engine/ads/WebAds.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UI.h"
@@ -177,6 +178,50 @@ TEST_F(Ads, ShowingWithoutAnAdvertFailsAndAReleasedAdvertHearsNothing) {
   EXPECT_FALSE(service->cardUp());
   Frames(5);
   EXPECT_TRUE(gone.heard.empty());
+}
+
+// The page's host answers (the web back end): what each answer of the
+// ad-placement API becomes for the advert's handlers.
+TEST_F(Ads, ThePageHostsAnswersReachTheAdvertAndARewardOnlyFollowsAView) {
+  using namespace webads;
+  struct Case {
+    const char* name;
+    bool rewarded;
+    std::vector<int> beforeShow, afterShow;  // page events
+    std::vector<std::string> heard;           // without frames
+    int rewards;
+  };
+  const Case cases[] = {
+      {"watched", true, {kLoaded}, {kOpening, kEarnedReward, kEarnedReward, kClosed},
+       {"loaded", "opening", "reward", "closed"}, 1},
+      {"dismissed early", true, {kLoaded}, {kOpening, kClosed}, {"loaded", "opening", "closed"}, 0},
+      {"failed", true, {kFailedToLoad}, {}, {"failedToLoad", "failedToShow:no advert is loaded"}, 0},
+      // A reward before the advert shows, or for an interstitial, is ignored.
+      {"early reward", true, {kEarnedReward, kLoaded}, {kClosed}, {"loaded", "closed"}, 0},
+      {"interstitial", false, {kLoaded}, {kOpening, kEarnedReward, kClosed}, {"loaded", "opening", "closed"}, 0},
+      {"no break", false, {kLoaded}, {kFailedToShow}, {"loaded", "failedToShow:frequencyCapped"}, 0},
+  };
+  for (const Case& c : cases) {
+    service->network.mode = AdNetworkOptions::Mode::Page;
+    Listener l;
+    Advert ad = c.rewarded ? Advert::CreateRewarded(c.name) : Advert::CreateInterstitial(c.name);
+    l.Attach(ad);
+    ad.Request();
+    Frames(3);
+    EXPECT_TRUE(l.heard.empty()) << c.name << ": only the page answers";
+    const int id = service->pageIdOf(c.name);
+    ASSERT_GT(id, 0);
+    for (int e : c.beforeShow) service->PageEvent(id, e, "notReady");
+    Frames(1);
+    ad.Show();
+    Frames(1);
+    for (int e : c.afterShow) service->PageEvent(id, e, "frequencyCapped");
+    Frames(1);
+    for (std::string& h : l.heard) h = h.substr(0, h.find('@'));
+    EXPECT_EQ(l.heard, c.heard) << c.name;
+    EXPECT_EQ(service->counters(c.name).rewards, c.rewards) << c.name;
+    EXPECT_FALSE(service->cardUp()) << c.name << ": the page shows it, not our card";
+  }
 }
 
 // A suspension holds every network's answers and refuses to show; once it

@@ -252,6 +252,13 @@ TEST(AudioSource, WavDurationReadsTheFormat) {
   EXPECT_NEAR(WavDuration(Tone(0.25), "t.wav"), 0.25f, 1e-4f);
   EXPECT_THROW(WavDuration("RIFF", "short.wav"), DataError);
   EXPECT_THROW(WavDuration("RIFF" + u32(4) + "WAVE" + data, "nofmt.wav"), DataError);
+  // IMA ADPCM, as the web build packs the music: the fact block's length
+  // counts, not the padded blocks.
+  std::string ima = "fmt " + u32(20) + u16(0x11) + u16(1) + u32(22050) + u32(11100) + u16(512) + u16(4) + u16(2) + u16(1017);
+  std::string blocks = "data" + u32(512 * 44) + std::string(512 * 44, '\0');
+  auto riff = [&](const std::string& body) { return "RIFF" + u32(uint32_t(4 + body.size())) + "WAVE" + body; };
+  EXPECT_FLOAT_EQ(WavDuration(riff(ima + "fact" + u32(4) + u32(33075) + blocks), "m.wav"), 1.5f);
+  EXPECT_THROW(WavDuration(riff(ima + blocks), "nofact.wav"), DataError);
 }
 
 }  // namespace

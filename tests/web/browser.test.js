@@ -1,12 +1,15 @@
 // The web build in a real browser: headless chromium with a phone's touch
 // screen in landscape. Taps the menu's buttons where the game lays them
 // out, drags the floating joystick, and reloads the page to check that
-// the progress stored in the browser survives.
+// the progress stored in the browser survives; then the phone page itself:
+// drawn at the pixel ratio, paced by time, in the player's language,
+// installable and offline, awake during a run, and the host's adverts.
 //
 //   FH_WEB_SITE   the built site (default build-web/site)
 //   CHROMIUM      the browser (default /usr/bin/chromium)
 //   FH_WEB_SHOTS  prefix of the screenshots (default /tmp/web-)
-//   FH_WEB_MEASURE=1  also plays to wave 3 and reports frames per second
+//   FH_WEB_MEASURE=1  also plays to wave 3 and reports frames per second, and
+//                     the frame times of the bot's runs under 4x CPU throttling
 // Run by tests/web/run.sh.
 'use strict';
 const test = require('node:test');
@@ -23,7 +26,10 @@ const SHOTS = process.env.FH_WEB_SHOTS || '/tmp/web-';
 // A common phone held sideways.
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+// Served in place of a file's contents when set (a new build's service worker).
+const overrides = {};
 
 function serve(dir) {
   const server = http.createServer((req, res) => {
@@ -34,7 +40,8 @@ function serve(dir) {
       return;
     }
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    if (overrides[name]) res.end(overrides[name](fs.readFileSync(file, 'utf8')));
+    else fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -151,6 +158,7 @@ test.before(async () => {
   });
   page = await browser.newPage();
   await page.setViewport(PHONE);
+  page.setDefaultNavigationTimeout(120000);
   page.on('console', (m) => { if (m.type() === 'error' && !/status of 404/.test(m.text())) console.log('page: ' + m.text()); });
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
 });
@@ -170,8 +178,9 @@ test('the page opens on the menu, filling the phone screen', async () => {
   const dump = await query(page, 'dump');
   assert.equal(dump.scene, 'Menu');
   const ui = await query(page, 'ui');
-  // The game's window is the whole page, in landscape.
-  assert.deepEqual(ui.screen, [PHONE.width, PHONE.height]);
+  // The game's window is the whole page, in landscape, drawn at the
+  // screen's pixel ratio.
+  assert.deepEqual(ui.screen, [PHONE.width * PHONE.deviceScaleFactor, PHONE.height * PHONE.deviceScaleFactor]);
   assert.ok(ui.widgets.some((w) => w.kind === 'button'), 'the menu shows buttons');
   await sleep(500);
   const pic = await shot(page, 'menu');
@@ -348,6 +357,342 @@ test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }
   console.log(`web: wave ${wave}: ${((f1 - f0) / 5).toFixed(1)} frames per second; per frame ` +
     `${stats.updateMs.toFixed(1)} ms update, ${stats.presentMs.toFixed(1)} ms present`);
   await shot(page, 'wave3');
+});
+
+// ---- the phone page: sharp, paced, in the player's language, installable,
+// offline, awake while playing
+
+async function tapButton(page, name) {
+  const ui = await query(page, 'ui');
+  const b = ui.widgets.find((w) => w.kind === 'button' && w.name === name);
+  assert.ok(b, `no "${name}" button; shown: ${ui.widgets.map((w) => w.name).join(', ')}`);
+  const p = await toPage(page, b.rect);
+  await tap(page, p.x, p.y);
+}
+
+// Hurts the hero until it falls (the enemies would take minutes).
+async function die(page, dump) {
+  const name = hero(dump).name;
+  await page.evaluate((n) => { for (let i = 0; i < 400; i++) Module.fhQuery(`call:${n}/TakeDamage`); }, name);
+}
+
+async function canvasSize(page) {
+  return page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
+}
+
+async function openMenu(page) {
+  await page.goto(url, { waitUntil: 'load' });
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+}
+
+test('the page draws at the screen\'s pixel ratio (capped at 2) and follows a resize', async () => {
+  await openMenu(page);
+  assert.deepEqual(await canvasSize(page), [1688, 780]);
+  // A browser tab is closed by the browser: the title offers no quit.
+  const names = (await query(page, 'ui')).widgets.map((w) => w.name);
+  assert.ok(names.includes('Settings Button') && !names.includes('Quit Button'), `menu buttons: ${names}`);
+  // Turned and on a 3x screen: the layout follows, the ratio stays at 2.
+  for (const [view, size] of [[{ ...PHONE, width: 700, height: 330, deviceScaleFactor: 3 }, [1400, 660]],
+                              [PHONE, [1688, 780]]]) {
+    await page.setViewport(view);
+    await waitFor(page, (s) => { const c = document.getElementById('canvas'); return c.width === s[0] && c.height === s[1]; },
+      size, `a ${size} canvas`, 5000);
+    await waitFor(page, (s) => Module.fhQuery('ui').screen.join() === s.join(), size, 'the game to lay out the new size', 5000);
+  }
+  // Taps still land where the buttons are drawn (window and pixel
+  // coordinates differ by the ratio).
+  await tapButton(page, 'Settings Button');
+  await waitFor(page, () => Module.fhQuery('ui').widgets.some((w) => w.name === 'Turkish'), null, 'the settings panel', 5000);
+  await page.keyboard.press('Escape');
+});
+
+test('the death screen\'s text is sharp at 1:1', async () => {
+  await die(page, await startRun(page));
+  await waitFor(page, () => Module.fhQuery('ui').widgets.some((w) => w.name === 'Revive Button'), null,
+    'the death screen', 10000);
+  // The house interstitial comes first: its close button shows after 3 s.
+  if ((await query(page, 'dump')).ads.onScreen) {
+    await sleep(3500);
+    const [w, h] = (await query(page, 'ui')).screen;
+    const u = Math.min(w / 1280, h / 720);
+    const p = await toPage(page, [w - 88 * u, 24 * u, 64 * u, 64 * u]);
+    await tap(page, p.x, p.y);
+    await waitFor(page, () => !Module.fhQuery('dump').ads.onScreen, null, 'the advert to close', 5000);
+  }
+  await sleep(1000);
+  const ui = await query(page, 'ui');
+  const b = ui.widgets.find((w) => w.name === 'Revive Button');
+  // A crop of the screen's pixels, one CSS pixel = two screen pixels.
+  const r = b.rect;
+  const clip = { x: r[0] / 2, y: r[1] / 2, width: r[2] / 2, height: r[3] / 2 };
+  const png = await page.screenshot({ path: `${SHOTS}death-crop.png`, clip, captureBeyondViewport: false });
+  await page.screenshot({ path: `${SHOTS}death.png` });
+  // Sharp text has hard edges: many neighbouring pixels differ a lot.
+  const edges = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let hard = 0;
+    for (let i = 4; i < d.length; i += 4) if (Math.abs(d[i] - d[i - 4]) + Math.abs(d[i + 1] - d[i - 3]) > 200) hard++;
+    return { hard, width: c.width };
+  }, Buffer.from(png).toString('base64'));
+  assert.ok(Math.abs(edges.width - r[2]) <= 2, `the crop has the screen's own pixels (${edges.width} for ${r[2]})`);
+  assert.ok(edges.hard > 20, `the label has hard edges (${JSON.stringify(edges)})`);
+});
+
+// Replaces the page's animation frames with a display of the given rate.
+function fakeDisplay(hz) {
+  const period = 1000 / hz;
+  let queue = [];
+  window.requestAnimationFrame = (cb) => { queue.push(cb); return queue.length; };
+  window.cancelAnimationFrame = () => {};
+  window.fhRefreshes = 0;
+  const t0 = performance.now();
+  // Refreshes on a fixed grid; one that a slow frame overran is missed,
+  // as on a real display.
+  let slot = 0;
+  const tick = () => {
+    window.fhRefreshes++;
+    const q = queue;
+    queue = [];
+    const now = performance.now();
+    for (const cb of q) cb(now);
+    const after = performance.now() - t0;
+    slot = Math.max(slot + 1, Math.floor(after / period) + 1);
+    setTimeout(tick, slot * period - after);
+  };
+  setTimeout(tick, period);
+}
+
+test('game frames are paced by time: 60 (or the cap of 30) a second on a 120 Hz display', async (t) => {
+  const fast = await browser.newPage();
+  // A small window: the frames must cost less than a refresh for the count to mean anything.
+  await fast.setViewport({ ...PHONE, width: 427, height: 240, deviceScaleFactor: 1 });
+  await fast.evaluateOnNewDocument(fakeDisplay, 120);
+  await openMenu(fast);
+  const measure = () => fast.evaluate(() => new Promise((done) => {
+    const f0 = Module.fhFrames, r0 = window.fhRefreshes, t0 = performance.now();
+    setTimeout(() => {
+      const s = (performance.now() - t0) / 1000;
+      done({ fps: (Module.fhFrames - f0) / s, hz: (window.fhRefreshes - r0) / s });
+    }, 4000);
+  }));
+  // The player's frame cap setting (back to 60 afterwards: the store is shared).
+  for (const cap of [60, 30, 60]) {
+    assert.equal(await fast.evaluate((c) => Module.fhPreset({ fpsCap: c }), cap), '');
+    await sleep(500);
+    const m = await measure();
+    console.log(`web: ${m.hz.toFixed(1)} Hz display, cap ${cap}: ${m.fps.toFixed(1)} game frames a second`);
+    assert.ok(m.fps < cap * 1.05, `never more than ${cap} frames a second: ${m.fps.toFixed(1)}`);
+    if (m.hz < 100) {
+      t.diagnostic(`this machine refreshed the faked display at ${m.hz.toFixed(1)} Hz only: the pace is not checked`);
+      continue;
+    }
+    assert.ok(Math.abs(m.fps - cap) < cap * 0.08, `${cap} frames a second at 120 Hz: ${m.fps.toFixed(1)}`);
+  }
+  await fast.close();
+});
+
+test('the screen stays on during a run, not while paused or hidden', async () => {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.grantPermissions', { permissions: ['wakeLockScreen'], origin: url.replace(/\/$/, '') }).catch(() => {});
+  await cdp.detach();
+  await openMenu(page);
+  assert.equal(await page.evaluate(() => Module.fhScreenKeptOn()), false, 'not on the menu');
+  await startRun(page);
+  await waitFor(page, () => Module.fhScreenKeptOn(), null, 'the wake lock in a run', 5000);
+  await page.keyboard.press('Escape');  // the pause button
+  await waitFor(page, () => !Module.fhScreenKeptOn(), null, 'the lock to go with the pause', 5000);
+  await page.keyboard.press('Escape');  // the pause panel's closing button
+  await waitFor(page, () => Module.fhScreenKeptOn(), null, 'the lock back after the pause', 5000);
+});
+
+test('the page speaks the player\'s language, on a backdrop', async () => {
+  const notice = () => page.evaluate(() => {
+    const s = getComputedStyle(document.getElementById('status'));
+    return { text: document.getElementById('message').textContent, lang: document.documentElement.lang,
+             backdrop: s.backgroundColor };
+  });
+  await openMenu(page);
+  await tapButton(page, 'Settings Button');
+  await waitFor(page, () => Module.fhQuery('ui').widgets.some((w) => w.name === 'Turkish'), null, 'the settings panel', 5000);
+  await tapButton(page, 'Turkish');
+  await waitFor(page, () => document.documentElement.lang === 'tr', null, 'the page to hear the choice', 5000);
+  // The next visit's loading screen is in Turkish before the game has started.
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  const loading = await notice();
+  assert.equal(loading.text, 'Four Heroes yükleniyor…');
+  assert.match(loading.backdrop, /rgba\(16, 20, 24, 0\.9/);
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the game', 60000);
+  // The page's own end and error notices, with a way back into the game.
+  await page.evaluate(() => Module.fhStopped(0));
+  assert.deepEqual((await notice()).text, 'Oynadığın için teşekkürler.');
+  assert.equal(await page.$eval('#action', (b) => !b.hidden && b.textContent), 'Yeniden oyna');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#action')]);
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the game again', 60000);
+  await tapButton(page, 'Settings Button');
+  await waitFor(page, () => Module.fhQuery('ui').widgets.some((w) => w.name === 'English'), null, 'the settings panel', 5000);
+  await tapButton(page, 'English');
+  await waitFor(page, () => document.documentElement.lang === 'en', null, 'English again', 5000);
+  await page.keyboard.press('Escape');
+});
+
+test('the page is installable and plays offline after one visit; a new build replaces the old', async () => {
+  await openMenu(page);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'chromium would install it');
+  const { errors, data } = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(errors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  await cdp.detach();
+
+  const cached = () => page.evaluate(async () => {
+    const out = {};
+    for (const k of await caches.keys()) out[k] = (await (await caches.open(k)).keys()).length;
+    return out;
+  });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitFor(page, () => caches.keys().then((k) => k.length === 1), null, 'the build in the cache', 30000);
+  const first = await cached();
+  assert.equal(Object.values(first)[0], 7, `the whole build is cached: ${JSON.stringify(first)}`);
+
+  // Network off: the reload starts the game from the cache, and a run plays.
+  await page.setOfflineMode(true);
+  try {
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the offline start', 60000);
+    await startRun(page);
+    const before = hero(await query(page, 'dump')).position;
+    await page.keyboard.down('KeyD');
+    await sleep(800);
+    await page.keyboard.up('KeyD');
+    const after = hero(await query(page, 'dump')).position;
+    assert.ok(after[0] - before[0] > 0.3, `the hero walks offline: ${before} -> ${after}`);
+  } finally {
+    await page.setOfflineMode(false);
+  }
+
+  // A new build: its worker fills a cache of its own, takes over once the
+  // page has all its files, and the old build's cache goes.
+  overrides['sw.js'] = (text) => text.replace(/const BUILD = '[^']*'/, "const BUILD = 'next-build'");
+  try {
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, () => caches.keys().then((k) => k.join() === 'fourheroes-next-build'), null,
+      'the new build\'s cache alone', 30000);
+  } finally {
+    delete overrides['sw.js'];
+  }
+});
+
+test('what the page weighs, and how soon it starts with a warm cache', async () => {
+  // Reported, not asserted: the figures go into the README.
+  const zlib = require('node:zlib');
+  let raw = 0, gz = 0;
+  const rows = [];
+  for (const f of ['index.html', 'fourheroes.js', 'fourheroes.wasm', 'fourheroes.data', 'sw.js', 'manifest.webmanifest']) {
+    const b = fs.readFileSync(path.join(SITE, f));
+    const z = zlib.gzipSync(b, { level: 9 }).length;
+    raw += b.length;
+    gz += z;
+    rows.push(`${f} ${(b.length / 1e6).toFixed(2)} MB (${(z / 1e6).toFixed(2)} gzipped)`);
+  }
+  console.log(`web: ${rows.join(', ')}; total ${(raw / 1e6).toFixed(2)} MB, ${(gz / 1e6).toFixed(2)} MB gzipped`);
+  const starts = [];
+  for (let i = 0; i < 3; i++) {
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 0, null, 'the first frame', 60000);
+    starts.push(Math.round(await page.evaluate(() => Module.fhFirstFrameMs)));
+  }
+  console.log(`web: first frame ${starts.join(', ')} ms after navigation (warm cache)`);
+});
+
+test('adverts come from the host\'s ad-placement API when the page has one', async () => {
+  const adPage = await browser.newPage();
+  await adPage.setViewport(PHONE);
+  await adPage.evaluateOnNewDocument(() => sessionStorage.setItem('fhStandIn', 'fail'));
+  await adPage.evaluateOnNewDocument(fs.readFileSync(path.join(__dirname, 'ad-standin.js'), 'utf8'));
+  const ads = async () => (await query(adPage, 'dump')).ads;
+  const unit = async (name) => (await ads()).placements[name] || {};
+  const frozen = async () => {  // no game frame runs while the advert is up
+    await waitFor(adPage, () => fhStandIn.showing, null, 'an advert on the page', 60000);
+    const f0 = await adPage.evaluate(() => Module.fhFrames);
+    await sleep(400);
+    const f1 = await adPage.evaluate(() => Module.fhFrames);
+    assert.equal(f1, f0, 'the game waits while the advert shows');
+    await waitFor(adPage, () => !fhStandIn.showing && Module.fhFrames > 0, null, 'the advert to end', 10000);
+  };
+  try {
+    await openMenu(adPage);
+    assert.equal((await ads()).network, 'page');
+    // Failed: the revive advert's request finds none.
+    await startRun(adPage);
+    await waitFor(adPage, () => (Module.fhQuery('dump').ads.placements['house-revive'] || {}).failures > 0, null,
+      'the failed request', 10000);
+    // Loaded: the game asks again later, and now the host offers one.
+    await adPage.evaluate(() => { fhStandIn.mode = 'watch'; });
+    await waitFor(adPage, () => (Module.fhQuery('dump').ads.placements['house-revive'] || {}).loads > 0, null,
+      'the advert to load on a retry', 60000);
+    // The interstitial shows when the hero dies.
+    await die(adPage, await query(adPage, 'dump'));
+    await waitFor(adPage, () => fhStandIn.log.includes('break next house-interstitial'), null, 'the death', 10000);
+    await frozen();
+    await waitFor(adPage, () => Module.fhQuery('ui').widgets.some((w) => w.name === 'Revive Button'), null,
+      'the revive button', 10000);
+    // Dismissed early: no reward, still dead.
+    await adPage.evaluate(() => { fhStandIn.mode = 'dismiss'; });
+    await tapButton(adPage, 'Revive Button');
+    await frozen();
+    await sleep(300);
+    let revive = await unit('house-revive');
+    assert.equal(revive.rewards, 0, 'no reward for a dismissed advert');
+    assert.ok(revive.closes >= 1);
+    // Watched: the reward (a revive) follows adViewed.
+    await adPage.evaluate(() => { fhStandIn.mode = 'watch'; });
+    await waitFor(adPage, () => Module.fhQuery('dump').ads.placements['house-revive'].loads > 1, null, 'a new advert', 30000);
+    await tapButton(adPage, 'Revive Button');
+    await frozen();
+    await waitFor(adPage, () => Module.fhQuery('dump').ads.placements['house-revive'].rewards === 1, null, 'the reward', 5000);
+    const log = await adPage.evaluate(() => fhStandIn.log);
+    assert.ok(log.lastIndexOf('adViewed') > log.lastIndexOf('beforeAd'), log.join(', '));
+    await waitFor(adPage, () => !Module.fhQuery('ui').widgets.some((w) => w.name === 'Revive Button'), null,
+      'the hero back (the death screen gone)', 10000);
+  } finally {
+    await adPage.close();
+  }
+});
+
+test('frame times under 4x CPU throttling, the bot playing', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
+  // Measured, not asserted: a mid-range phone's CPU, as DevTools emulates it.
+  for (const mode of ['standard', 'endless']) {
+    const slow = await browser.newPage();
+    await slow.setViewport(PHONE);
+    await slow.goto(`${url}?bot&bot-mode=${mode}&bot-hero=cyborg`, { waitUntil: 'load' });
+    await waitFor(slow, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+    const cdp = await slow.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    for (let i = 0; i < 4; i++) {
+      await sleep(15000);
+      const f0 = await slow.evaluate(() => Module.fhFrames);
+      await sleep(5000);
+      const f1 = await slow.evaluate(() => Module.fhFrames);
+      const s = await query(slow, 'stats');
+      const d = await query(slow, 'dump');
+      console.log(`web: 4x throttled, ${mode} (${d.objects.length} objects): ${((f1 - f0) / 5).toFixed(1)} frames a second; ` +
+        `per frame ${s.updateMs.toFixed(1)} ms update, ${s.presentMs.toFixed(1)} ms present`);
+    }
+    await cdp.detach();
+    await slow.close();
+  }
 });
 
 // The run's coins when the page goes on the death screen: a phone may end a

@@ -3,7 +3,8 @@
 # headless chromium with a phone's touch screen (tests/web/browser.test.js).
 # Needs chromium (scripts/setup.sh installs it with FH_WITH_WEB=1) and
 # installs its npm client, puppeteer-core, into build-web-deps/node.
-#   FH_WEB_MEASURE=1  also measures frames per second at wave 3
+#   FH_WEB_MEASURE=1  also measures frames per second at wave 3, and frame
+#                     times under 4x CPU throttling
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export CHROMIUM="${CHROMIUM:-/usr/bin/chromium}"
