@@ -100,6 +100,10 @@ void GameLanguage::WordDefine() {
       {"Four heroes. Endless waves. One thumb.", "D\u00f6rt kahraman. Sonsuz dalgalar. Tek ba\u015fparmak."},
       {"PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
       {"Thanks for watching", "\u0130zledi\u011finiz i\u00e7in te\u015fekk\u00fcrler"},
+      // The boss's health bar.
+      {"Boss", "B\u00f6l\u00fcm Sonu Canavar\u0131"},
+      {"Stage 1", "A\u015fama 1"},
+      {"Stage 2", "A\u015fama 2"},
       // The demo run behind the title screen.
       {"Watch the bot", "Botu izle"},
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
