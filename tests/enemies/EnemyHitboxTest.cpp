@@ -124,7 +124,8 @@ TEST(EnemyHitbox, AMeleeEnemyTouchingTheHeroHurtsOncePerTick) {
   Engine e(test::HeadlessOptions());
   EnemiesManager::publicWaveFloat = 1;
   Spawn("templates/arena", {0, 0});
-  GameObject* hero = Spawn("templates/heroes/hero_warrior", {0, 0});
+  // Not the Warrior: its shield holds an enemy still short of the hero.
+  GameObject* hero = Spawn("templates/heroes/hero_spearman", {0, 0});
   auto* ps = hero->GetComponent<PlayerScript>();
   EnemyScript& enemy = StandingEnemy({1.5f, -0.1f});
   enemy.SetTarget(hero);
