@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
+#include "menus/Buttons.h"
 #include "menus/WatchBot.h"
 #include "progress/Keys.h"
 
@@ -168,6 +169,9 @@ void Attract::BeforeFrame(Engine& engine) {
   if (bot_) {
     if (pressed || bot_->finished() || now - demoSince_ >= options_.maxSeconds) {
       Stop(engine);
+      // The press that ended the demo is spent: it does not also press
+      // whatever button of the title lies under it.
+      if (pressed) Input::state().pressed = false;
       return;
     }
     if (!Scene::FindActive(kOverlayName))
@@ -177,14 +181,18 @@ void Attract::BeforeFrame(Engine& engine) {
   }
 
   const bool onMenu = engine.activeScene() == "Menu";
-  // Held keys and a finger on the screen count as the player being there.
-  if (pressed || !onMenu || in.held || in.axes.x != 0 || in.axes.y != 0) idleSince_ = now;
+  // Only the bare title is idle: a panel open on it (a hero choice, the
+  // shop, the settings) is the player reading. Held keys and a finger on
+  // the screen count as the player being there.
+  const Buttons* buttons = onMenu ? Scene::FindObjectOf<Buttons>() : nullptr;
+  const bool bareTitle = onMenu && !(buttons && buttons->PanelOpen());
+  if (pressed || !bareTitle || in.held || in.axes.x != 0 || in.axes.y != 0) idleSince_ = now;
   if (WatchBot::requested && onMenu) {
     Start(engine);
     return;
   }
   WatchBot::requested = false;  // a request from elsewhere than the menu is dropped
-  if (options_.idleSeconds > 0 && onMenu && now - idleSince_ >= options_.idleSeconds) Start(engine);
+  if (options_.idleSeconds > 0 && bareTitle && now - idleSince_ >= options_.idleSeconds) Start(engine);
 }
 
 json Attract::Report() const {

@@ -77,7 +77,8 @@ Scenario LoadScenario(const std::string& path) {
           } else if (k == "tap") {
             if (!IsPair(d)) Fail(fw, "expected a screen position [x, y] in pixels of 1280x720");
           } else if (k == "press") {
-            if (!d.is_string()) Fail(fw, "expected the name of an object with a Button");
+            if (!d.is_string() && !WholeIn(d, 1, LLONG_MAX))
+              Fail(fw, "expected an object with a Button: its name, a name path (\"Panel/Card/Button\") or its id");
           } else if (k == "call") {
             if (!d.is_object() || !d.contains("object") || !d.contains("op") || !d["object"].is_string() ||
                 !d["op"].is_string())
@@ -161,6 +162,39 @@ bool WriteDump(Engine& engine, const std::string& path, const std::vector<std::s
 
 namespace {
 
+// The active object a press step names: by id (a number, as in the
+// dump), by a path of names ending at it ("Standard Panel/Enchanter/Choose":
+// the object and its nearest parents), or by its name alone. The first
+// in creation order when several match.
+GameObject* FindPressed(const json& what) {
+  if (!what.is_string()) {
+    const uint64_t id = what.get<uint64_t>();
+    for (GameObject* o : Scene::Objects())
+      if (o->id() == id) return o->activeInHierarchy() && !o->removed() ? o : nullptr;
+    return nullptr;
+  }
+  const std::string path = what.get<std::string>();
+  if (path.find('/') == std::string::npos) return Scene::FindActive(path);
+  std::vector<std::string> names;
+  for (size_t from = 0;;) {
+    const size_t slash = path.find('/', from);
+    names.push_back(path.substr(from, slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  for (GameObject* o : Scene::Objects()) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    const Transform* t = &o->transform();
+    size_t i = names.size();
+    while (i > 0 && t && t->gameObject().name == names[i - 1]) {
+      --i;
+      t = t->parent();
+    }
+    if (i == 0) return o;
+  }
+  return nullptr;
+}
+
 void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) {
   Input::State& in = Input::state();
   const std::string where = "scenario frame " + std::to_string(s.frame);
@@ -174,8 +208,8 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
     in.held = true;
     ++in.userPresses;
   } else if (s.kind == "press") {
-    std::string name = s.data.get<std::string>();
-    GameObject* o = Scene::FindActive(name);
+    const std::string name = s.data.is_string() ? s.data.get<std::string>() : "id " + s.data.dump();
+    GameObject* o = FindPressed(s.data);
     Button* b = o ? o->GetComponent<Button>() : nullptr;
     ++in.userPresses;
     if (!b) Log::Error(where + ": no active object '" + name + "' with a button");
@@ -199,6 +233,22 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
 
 }  // namespace
 
+std::vector<json> ScenarioSteps::Before(Engine& engine, int frame) {
+  Input::State& in = Input::state();
+  if (tapHeld_) {  // a tap lasts one frame: release it on the next
+    in.held = false;
+    in.released = true;
+    tapHeld_ = false;
+  }
+  std::vector<json> dumps;
+  while (next_ < scenario_.steps.size() && scenario_.steps[next_].frame <= frame) {
+    const ScenarioStep& s = scenario_.steps[next_++];
+    ApplyStep(engine, s, dumps);
+    if (s.kind == "tap") tapHeld_ = true;
+  }
+  return dumps;
+}
+
 BotOptions BotOptionsFrom(const Options& options) {
   BotOptions bo;
   bo.enabled = true;
@@ -210,8 +260,7 @@ BotOptions BotOptionsFrom(const Options& options) {
 int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario) {
   int frames = scenario.frames >= 0 && !options.framesGiven ? scenario.frames : options.frames;
   float dt = scenario.dt > 0 ? scenario.dt : options.dt;
-  size_t next = 0;
-  bool tapHeld = false;
+  ScenarioSteps steps(scenario);
   bool dumpFailed = false;
   std::unique_ptr<Bot> bot;
   if (options.bot) {
@@ -224,18 +273,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
     engine.AddDumpSection("attract", [&attract] { return attract->Report(); });
   }
   for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
-    Input::State& in = Input::state();
-    if (tapHeld) {  // a tap lasts one frame: release it on the next
-      in.held = false;
-      in.released = true;
-      tapHeld = false;
-    }
-    std::vector<json> dumps;
-    while (next < scenario.steps.size() && scenario.steps[next].frame <= f) {
-      const ScenarioStep& s = scenario.steps[next++];
-      ApplyStep(engine, s, dumps);
-      if (s.kind == "tap") tapHeld = true;
-    }
+    std::vector<json> dumps = steps.Before(engine, f);
     if (attract) attract->BeforeFrame(engine);
     if (bot) {
       if (bot->finished()) break;
@@ -251,6 +289,7 @@ int RunHeadless(Engine& engine, const Options& options, const Scenario& scenario
       }
     }
   }
+  if (engine.quitRequested()) engine.Leaving();  // a signal that came between two frames
   if (!options.dumpPath.empty()) dumpFailed |= !WriteDump(engine, options.dumpPath);
   if (bot) {  // the section outlives the bot
     json last = bot->Report();

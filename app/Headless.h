@@ -25,6 +25,21 @@ struct Scenario {
   std::vector<ScenarioStep> steps; // sorted by frame, file order within a frame
 };
 
+// Plays a scenario's steps frame by frame (headless, or in a window with
+// --screenshot, to see a screen that taps lead to).
+class ScenarioSteps {
+ public:
+  explicit ScenarioSteps(const Scenario& scenario) : scenario_(scenario) {}
+  // Applies the steps of this frame (1 = first) and releases last frame's
+  // tap; returns the dumps asked for after it.
+  std::vector<json> Before(Engine& engine, int frame);
+
+ private:
+  const Scenario& scenario_;
+  size_t next_ = 0;
+  bool tapHeld_ = false;
+};
+
 // Parses a scenario file; throws DataError naming the file, step and field.
 Scenario LoadScenario(const std::string& path);
 // Writes settings presets ({"key": 1} int, {"key": 1.5} float, {"key": "s"} string).

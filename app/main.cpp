@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   try {
     fh::Scenario scenario;
     if (!opt.scenario.empty()) {
-      if (!opt.headless) throw fh::DataError(opt.scenario + ": scenarios run only with --headless");
+      if (!opt.headless && fh::windowOptions().screenshotPath.empty())
+        throw fh::DataError(opt.scenario + ": scenarios run only with --headless, or in a window with --screenshot");
       scenario = fh::LoadScenario(opt.scenario);
     }
     fh::EngineOptions eo;
@@ -49,11 +50,15 @@ int main(int argc, char** argv) {
       fh::Bot bot(fh::BotOptionsFrom(opt));
       return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
     }
-    if (opt.attractIdle > 0) {  // the demo behind the title screen
-      fh::Attract attract({opt.attractIdle});
-      return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
+    if (!opt.scenario.empty()) {  // a screenshot of where the steps lead (fixed 1/60 s frames)
+      fh::ScenarioSteps steps(scenario);
+      int frame = 0;
+      return fh::RunWindowed(engine, [&] { steps.Before(engine, ++frame); });
     }
-    return fh::RunWindowed(engine);
+    // The demo behind the title screen: after the idle time (0: never by
+    // itself), and whenever "Watch the bot" asks for one.
+    fh::Attract attract({opt.attractIdle});
+    return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
   } catch (const fh::DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
     return 2;

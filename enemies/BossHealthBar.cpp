@@ -24,7 +24,7 @@ void BossHealthBar::OnTick() {
     fill->fillAmount = Share(*boss);
     fill->color = stage == 2 ? stage2Color : stage1Color;
   }
-  if (stageLabel) stageLabel->defaultText = stage == 2 ? "Stage 2" : "Stage 1";
+  if (stageLabel) stageLabel->defaultText = stage == 2 ? "stage 2" : "stage 1";
 }
 
 void BossHealthBar::Describe(TypeBuilder<BossHealthBar>& t) {

@@ -17,7 +17,7 @@ class BossHealthBar : public Behaviour {
  public:
   Ref<GameObject> bar;    // switched on while a boss lives
   Ref<Image> fill;        // a horizontal fill
-  Ref<Say> stageLabel;    // says "Stage 1" or "Stage 2"
+  Ref<Say> stageLabel;    // says "stage 1" or "stage 2"
   Color stage1Color{0.9f, 0.25f, 0.2f, 1};
   Color stage2Color{0.7f, 0.25f, 0.95f, 1};
 

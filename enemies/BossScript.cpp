@@ -48,6 +48,7 @@ void BossScript::OnStart() {
 // ---------------------------------------------------------------- ticks
 
 void BossScript::OnTick() {
+  HitFlash::Gate(anim.get(), lastFlash_);
   const float dt = Time::deltaTime();
 
   // The background music stays off while the boss lives. The tick that

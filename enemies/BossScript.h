@@ -80,6 +80,7 @@ class BossScript : public Behaviour {
   void CloseAttack();
 
   bool dying_ = false;
+  float lastFlash_ = -1e9f;  // game time of the last hit flash shown
 };
 
 }  // namespace fh

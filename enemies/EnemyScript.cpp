@@ -10,6 +10,7 @@
 namespace fh {
 
 Ref<EnemyScript> EnemyScript::instance;
+int EnemyScript::kills = 0;
 
 namespace {
 
@@ -60,6 +61,7 @@ Routine EnemyScript::WaitAndHealth() {
 // ---------------------------------------------------------------- ticks
 
 void EnemyScript::OnTick() {
+  HitFlash::Gate(anim.get(), lastFlash_);
   if (dying_) return;
 
   if (waveTable == WaveTable::Endless) EndlessWaveManager(); else WaveManager();
@@ -106,6 +108,7 @@ void EnemyScript::OnPhysicsTick() {
 void EnemyScript::Death() {
   if (dying_) return;
   dying_ = true;
+  ++kills;
   if (anim) anim->SetTrigger("death");
   speed = 0;
   Maxspeed = 0;
@@ -282,6 +285,7 @@ void EnemyScript::Describe(TypeBuilder<EnemyScript>& t) {
       .field("deathClip", &EnemyScript::deathClip)
       .state("rb", [](const EnemyScript& e) { return FieldTraits<Ref<Rigidbody2D>>::dump(e.rb); })
       .shared("instance", &EnemyScript::instance)
+      .shared("kills", &EnemyScript::kills)
       .state("IsEnemy", [](const EnemyScript& e) { return json(e.IsEnemy); })
       .state("spriteRenderer",
              [](const EnemyScript& e) { return FieldTraits<Ref<SpriteRenderer>>::dump(e.spriteRenderer); })

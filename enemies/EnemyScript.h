@@ -44,6 +44,7 @@ class EnemyScript : public Behaviour {
   ClipRef deathClip;
   Ref<Rigidbody2D> rb;               // taken at creation
   static Ref<EnemyScript> instance;  // the enemy that started last
+  static int kills;  // enemies that reached their death step in this run (the end screens show it)
   bool IsEnemy = true;               // a marker; nothing reads it
   Ref<SpriteRenderer> spriteRenderer;  // taken at creation
   Ref<Animator> anim;                  // taken at creation
@@ -98,6 +99,7 @@ class EnemyScript : public Behaviour {
     float rangedSpeed, rangedHealth, rangedFireRate, rangedShootRange;
   };
   void ApplyRow(const StatRow& row);
+  float lastFlash_ = -1e9f;  // game time of the last hit flash shown
   bool CanHurtByContact() const { return health > 0 && !dying_ && !shouldShoot; }
   void HurtHero(GameObject& hero);
   // The enemy's two colliders (the solid body and the trigger hurt box) may

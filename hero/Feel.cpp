@@ -5,23 +5,26 @@
 #include <cstdio>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Comfort.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
 
 // ---------------------------------------------------------------- hit flash
 
+// Hits arrive in physics ticks, before the frame ticks; the animator takes
+// the trigger after them. A hit inside the gap is dropped from the picture
+// (its damage has been dealt all the same).
+void HitFlash::Gate(Animator* anim, float& last, float gap) {
+  if (!anim || !anim->IsTriggerSet("hit")) return;
+  const float now = Time::time();
+  if (Comfort::flashes() && now - last >= std::max(gap, kMinGap)) last = now;
+  else anim->ResetTrigger("hit");
+}
+
 void HeroHitFeel::OnTick() {
   PlayerScript* p = PlayerScript::instance.get();
-  if (!p || !p->anim) return;
-  Animator& a = *p->anim;
-  // Hits arrive in physics ticks, before this frame tick; the animator
-  // takes the trigger after the frame ticks. A hit inside the gap is
-  // dropped from the picture (its damage has been dealt all the same).
-  if (!a.IsTriggerSet("hit")) return;
-  const float now = Time::time();
-  if (now - lastFlash_ >= flashGap) lastFlash_ = now;
-  else a.ResetTrigger("hit");
+  if (p) HitFlash::Gate(p->anim.get(), lastFlash_, flashGap);
 }
 
 void HeroHitFeel::Describe(TypeBuilder<HeroHitFeel>& t) { t.field("flashGap", &HeroHitFeel::flashGap); }
@@ -35,7 +38,7 @@ Ref<DamageNumbers> DamageNumbers::instance;
 void DamageNumbers::OnCreate() { instance = this; }
 
 void DamageNumbers::Show(const GameObject& at, float amount, float extraY) {
-  if (!instance || amount <= 0 || !std::isfinite(amount)) return;
+  if (!instance || amount <= 0 || !std::isfinite(amount) || !Comfort::damageNumbers()) return;
   Vec3 p = at.transform().position();
   instance->Spawn(Vec2(p.x, p.y + instance->offsetY + extraY), amount);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // How a hit feels, none of which changes a rule of the game:
-// - HeroHitFeel lets the hero's hit flash play at most every `flashGap`
-//   seconds (enemies hurt by contact on every physics tick, which would
-//   keep the hero white the whole time it is touched);
-// - DamageNumbers floats the damage of each weapon hit above the enemy;
+// - HitFlash lets a hit flash (the "hit" trigger of an animator) play at
+//   most 3 times a second on any one object, and not at all with the
+//   player's flashes setting off;
+// - HeroHitFeel does so for the hero, at most every `flashGap` seconds
+//   (enemies hurt by contact on every physics tick, which would keep the
+//   hero white the whole time it is touched);
+// - DamageNumbers floats the damage of each weapon hit above the enemy
+//   (unless the damageNumbers setting is off);
 // - DoubleTapHint tells a new player, once, that a double tap fires the
 //   Enchanter's and the Spearman's ability.
 #include <vector>
@@ -13,6 +17,16 @@
 #include "engine/ui/UI.h"
 
 namespace fh {
+
+class Animator;
+
+struct HitFlash {
+  static constexpr float kMinGap = 1.0f / 3;  // seconds of game time between two flashes of one object
+  // Called in a frame tick, after the frame's hits set the trigger and before
+  // the animator takes it: drops the trigger unless the flash may play, and
+  // notes the time in `last` when it does.
+  static void Gate(Animator* anim, float& last, float gap = kMinGap);
+};
 
 class HeroHitFeel : public Behaviour {
  public:

@@ -1,5 +1,7 @@
 #include "hero/HudManager.h"
 
+#include "engine/core/Comfort.h"
+#include "engine/ui/UI.h"
 #include "hero/PlayerScript.h"
 
 namespace fh {
@@ -28,5 +30,25 @@ void HudManager::Describe(TypeBuilder<HudManager>& t) {
 }
 
 FH_REGISTER(HudManager)
+
+void HudSide::Follow() {
+  if (Comfort::leftHanded() == mirrored_) return;
+  auto* r = gameObject().GetComponent<RectTransform>();
+  if (!r) return;
+  const float minX = r->anchorMin.x;
+  r->anchorMin.x = 1 - r->anchorMax.x;
+  r->anchorMax.x = 1 - minX;
+  r->pivot.x = 1 - r->pivot.x;
+  r->anchoredPosition.x = -r->anchoredPosition.x;
+  // The joystick appears where the thumb lands; only its idle picture moves.
+  if (auto* j = gameObject().GetComponent<Joystick>()) j->restPosition.x = 1 - j->restPosition.x;
+  mirrored_ = !mirrored_;
+}
+
+void HudSide::Describe(TypeBuilder<HudSide>& t) {
+  t.state("mirrored", [](const HudSide& h) { return json(h.mirrored()); });
+}
+
+FH_REGISTER(HudSide)
 
 }  // namespace fh

@@ -443,8 +443,9 @@ void PlayerScript::StatLines() {
 // ---------------------------------------------------------------- abilities
 
 // A press of the primary pointer less than the threshold after the last
-// counted one. Only called while the ability is charged.
+// counted one, or the ability key. Only called while the ability is charged.
 bool PlayerScript::DoubleTap() {
+  if (Input::abilityPressedThisFrame()) return true;
   if (!Input::pointerPressedThisFrame()) return false;
   float now = Time::time();
   bool fire = now - lastClickTime < doubleClickTimeThreshold;

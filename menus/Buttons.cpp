@@ -16,6 +16,13 @@ void Show(Ref<GameObject>& panel, bool on) {
 
 void Buttons::OnStart() { Time::setTimeScale(1); }
 
+bool Buttons::PanelOpen() const {
+  for (const Ref<GameObject>* p : {&standartCharactersPanel, &endlessCharactersPanel, &pausePanel, &marketPanel,
+                                   &settingsPanel})
+    if (*p && (*p)->activeSelf()) return true;
+  return false;
+}
+
 void Buttons::Click() {
   if (buttonClick) buttonClick->Play();
 }
@@ -29,7 +36,7 @@ void Buttons::marketPanelClose() { Show(marketPanel, false); }
 
 void Buttons::menu() {
   Time::setTimeScale(1);
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Click();
   Scene::Load("Menu");
 }
@@ -43,7 +50,7 @@ void Buttons::normalMenu() {
 void Buttons::restart() {
   Time::setTimeScale(1);
   Click();
-  CoinCounterScript::coinAmount += PickupCoin::pickUpCoinAmount;
+  PickupCoin::BankRunCoins();
   Scene::Load(Scene::ActiveName());
 }
 

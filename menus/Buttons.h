@@ -39,6 +39,8 @@ class Buttons : public Behaviour {
   void discord();
 
   void OnStart() override;
+  // One of the panels this object opens is open.
+  bool PanelOpen() const;
 
   static void Describe(TypeBuilder<Buttons>& t);
 

@@ -9,8 +9,17 @@ void WatchBot::watchBot() {
   if (buttonClick) buttonClick->Play();
 }
 
+void WatchBot::OnTick() {
+  if (!button) return;
+  if (!panels_) panels_ = Scene::FindObjectOf<Buttons>();
+  button->SetActive(!(panels_ && panels_->PanelOpen()));
+}
+
 void WatchBot::Describe(TypeBuilder<WatchBot>& t) {
-  t.shared("requested", &WatchBot::requested).field("buttonClick", &WatchBot::buttonClick).op("watchBot", &WatchBot::watchBot);
+  t.shared("requested", &WatchBot::requested)
+      .field("buttonClick", &WatchBot::buttonClick)
+      .field("button", &WatchBot::button)
+      .op("watchBot", &WatchBot::watchBot);
 }
 
 FH_REGISTER(WatchBot)

@@ -5,6 +5,7 @@
 // sits idle) and clears it.
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "menus/Buttons.h"
 
 namespace fh {
 
@@ -12,10 +13,15 @@ class WatchBot : public Behaviour {
  public:
   static bool requested;  // a demo was asked for and has not started yet
   Ref<AudioSource> buttonClick;
+  Ref<GameObject> button;  // shown on the bare title only, not beside a panel
 
   void watchBot();
+  void OnTick() override;
 
   static void Describe(TypeBuilder<WatchBot>& t);
+
+ private:
+  Ref<Buttons> panels_;  // the title's, whose panels hide the button
 };
 
 }  // namespace fh

@@ -1,6 +1,7 @@
 #include "pickups/lockCharacter.h"
 
 #include "pickups/CoinCounterScript.h"
+#include "pickups/ShopConfirm.h"
 #include "progress/Keys.h"
 
 namespace fh {
@@ -25,13 +26,25 @@ void ApplyViews(int flag, Ref<GameObject>& locked, Ref<GameObject>& unlocked) {
 }
 
 void ShowPrice(int flag, int price, Ref<Text>& text) {
-  if (flag <= 0 && text) text->text = std::to_string(price) + "c";
+  if (flag <= 0 && text) text->text = std::to_string(price);  // the coin beside it is the unit
 }
 
 }  // namespace
 
 void lockCharacter::BuyEnchantress() { Buy(enchantress, enchantressPrice); }
 void lockCharacter::BuySpearman() { Buy(spearman, spearmanPrice); }
+
+void lockCharacter::AskEnchantress() {
+  if (enchantress > 0) return;
+  if (ShopConfirm* c = ShopConfirm::current.get()) c->Ask(*this, true, enchantressPrice, enchantressPriceText.get());
+  else BuyEnchantress();
+}
+
+void lockCharacter::AskSpearman() {
+  if (spearman > 0) return;
+  if (ShopConfirm* c = ShopConfirm::current.get()) c->Ask(*this, false, spearmanPrice, spearmanPriceText.get());
+  else BuySpearman();
+}
 
 void lockCharacter::OnStart() {
   enchantress = Settings::GetInt(keys::enchantress, 0);
@@ -59,7 +72,9 @@ void lockCharacter::Describe(TypeBuilder<lockCharacter>& t) {
       .field("enchantressPriceText", &lockCharacter::enchantressPriceText)
       .field("spearmanPriceText", &lockCharacter::spearmanPriceText)
       .op("BuyEnchantress", &lockCharacter::BuyEnchantress)
-      .op("BuySpearman", &lockCharacter::BuySpearman);
+      .op("BuySpearman", &lockCharacter::BuySpearman)
+      .op("AskEnchantress", &lockCharacter::AskEnchantress)
+      .op("AskSpearman", &lockCharacter::AskSpearman);
 }
 
 FH_REGISTER(lockCharacter)

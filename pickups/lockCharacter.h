@@ -2,7 +2,7 @@
 // The hero-unlock shop of the menu: the Enchanter and the Spearman are
 // bought with the coin balance and stay unlocked for good. Keeps the two
 // unlock flags in the store, shows each hero's locked or unlocked view and
-// writes the prices on the locked views.
+// writes the prices (beside a coin) on the locked views.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UI.h"
 
@@ -23,6 +23,10 @@ class lockCharacter : public Behaviour {
   // is not sold again: the balance stays as it is.
   void BuyEnchantress();
   void BuySpearman();
+  // The buy buttons: the menu's ShopConfirm asks before buying, or says
+  // that the balance is too small (without one, the hero is bought at once).
+  void AskEnchantress();
+  void AskSpearman();
 
   void OnStart() override;
   void OnTick() override;

@@ -9,6 +9,10 @@
 # run only rebuilds the game).
 #   FH_WEB_BUILD_DIR  game build folder (default build-web)
 #   FH_WEB_DEPS_DIR   library cache (default build-web-deps)
+#   FH_WEB_FALLBACK   source packages to take from the fallback suite
+#                     (unstable) even when this release has them, e.g.
+#                     "recastnavigation"; by default the fallback is used only
+#                     for a package this release's sources lack
 set -euo pipefail
 # The whole script is read before it runs (editing it during a build is safe).
 main() {
@@ -85,16 +89,21 @@ unpack_by_hand() {  # $1: folder with an .orig tarball and a .debian tarball
     fi
   fi
 }
+wants_fallback() { [[ " ${FH_WEB_FALLBACK:-} " == *" $1 "* ]]; }
 fetch_source() {  # $1: source package; leaves it unpacked in $DEPS/src/$1
   local dest="$DEPS/src/$1"
   [ -f "$dest/.unpacked" ] && return 0
   rm -rf "$dest" && mkdir -p "$dest"
-  prepare_apt system ""
-  if ! (cd "$dest" && apt_private "$APT/system" -q source "$1"); then
+  if wants_fallback "$1"; then
+    log "$1: taking the fallback source (FH_WEB_FALLBACK)"
+  else
+    prepare_apt system ""
+  fi
+  if wants_fallback "$1" || ! (cd "$dest" && apt_private "$APT/system" -q source "$1"); then
     # A source package missing from this mirror's pool: take the next
     # Debian release's (for recastnavigation: 1.6.0, the same API), by hand
     # when its description file is missing too.
-    log "$1: not in this release's sources, trying unstable"
+    wants_fallback "$1" || log "$1: not in this release's sources, trying unstable"
     rm -rf "$dest" && mkdir -p "$dest"
     prepare_apt unstable unstable
     if ! (cd "$dest" && apt_private "$APT/unstable" -q source "$1"); then
@@ -112,33 +121,40 @@ CM_COMMON=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_P
   -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 # Configure checks are slow under emcc (a compile and a link each, run one
 # by one). Their results for a given emscripten and source package version
-# are kept in web/checks/ and handed to CMake, which then skips them; a
-# missing file is written after the first configure (commit it).
+# are kept in web/checks/ and handed to CMake, which then skips them. For a
+# version with no file there, the results are written into the library
+# cache after the first configure (never into the tree); copy that file to
+# web/checks/ and commit it.
 CHECKS="$ROOT/web/checks"
 EMVER=$(emcc -dumpversion 2>/dev/null || echo unknown)
-checks_file() {  # $1: source package
+checks_name() {  # $1: source package
   local v
   v=$(head -1 "$(srcdir "$1")/debian/changelog" | sed 's/.*(\(.*\)).*/\1/')
-  echo "$CHECKS/$1-$v-emcc$EMVER.cmake"
+  echo "$1-$v-emcc$EMVER.cmake"
 }
+# The check results in a configured build's cache. A package may have none
+# (recastnavigation): the file then holds its header alone.
 save_checks() {  # $1: build folder, $2: file
   mkdir -p "$(dirname "$2")"
   { echo "# Configure check results (scripts/web.sh), for this package version and emscripten."
-    grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_[A-Z_]+|STDC_HEADERS|SIZEOF_[A-Z_]+|[A-Z0-9_]*_COMPILES?|COMPILER_SUPPORTS_[A-Z0-9_]+):INTERNAL=' "$1/CMakeCache.txt" |
+    { grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_[A-Z_]+|STDC_HEADERS|SIZEOF_[A-Z_]+|[A-Z0-9_]*_COMPILES?|COMPILER_SUPPORTS_[A-Z0-9_]+):INTERNAL=' "$1/CMakeCache.txt" || true; } |
       sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
-  } > "$2.tmp" && mv "$2.tmp" "$2"
+  } > "$2.tmp" && mv "$2.tmp" "$2" || { rm -f "$2.tmp"; return 1; }
 }
 build_cmake() {  # $1: source package, rest: cmake options
   local pkg=$1; shift
   [ -f "$DEPS/stamp/$pkg" ] && return 0
   fetch_source "$pkg"
   log "building $pkg"
-  local b="$DEPS/build/$pkg" preset preload=()
-  preset=$(checks_file "$pkg")
-  [ -f "$preset" ] && preload=(-C "$preset")
+  local b="$DEPS/build/$pkg" name preset saved="" preload=()
+  name=$(checks_name "$pkg")
+  preset="$CHECKS/$name"
+  [ -f "$preset" ] || preset="$DEPS/checks/$name"
+  if [ -f "$preset" ]; then preload=(-C "$preset"); else saved="$preset"; fi
   rm -rf "$b"
   emcmake cmake "${preload[@]}" -S "$(srcdir "$pkg")" -B "$b" "${CM_COMMON[@]}" "$@" > "$DEPS/build-$pkg.log" 2>&1 &&
-    { [ -f "$preset" ] || save_checks "$b" "$preset"; } &&
+    { [ -z "$saved" ] || { save_checks "$b" "$saved" &&
+      log "$pkg: no check results for $name in web/checks/; saved them as $saved (copy it there and commit it)"; }; } &&
     cmake --build "$b" -j"$JOBS" >> "$DEPS/build-$pkg.log" 2>&1 &&
     cmake --install "$b" >> "$DEPS/build-$pkg.log" 2>&1 ||
     { tail -30 "$DEPS/build-$pkg.log"; log "$pkg failed, see $DEPS/build-$pkg.log"; exit 1; }

@@ -14,8 +14,10 @@
     dirty = false;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.error('fourheroes: progress could not be stored: ' + err);
-      else Module.fhSyncs++;
+      if (err) {
+        Module.fhSyncFailed = true;
+        console.error('fourheroes: progress could not be stored: ' + err);
+      } else Module.fhSyncs++;
       if (again || dirty) { again = false; sync(); }
     });
   }
@@ -59,8 +61,19 @@
   Module.fhQuery = function (what) {
     return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
   };
+  // Presets stored values ({"key": value}) and loads the scene again, as a
+  // start would read them; returns "" or what was wrong.
+  Module.fhPreset = function (settings) {
+    return Module.ccall('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
+  };
+  // A hidden page may be ended without warning: the game keeps what must
+  // not be lost (the run's coins), then the store is synced.
+  function leaving() {
+    if (Module.fhFrames > 0) Module.ccall('fh_web_leaving', null, [], []);
+    sync();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') sync();
+    if (document.visibilityState === 'hidden') leaving();
   });
-  window.addEventListener('pagehide', sync);
+  window.addEventListener('pagehide', leaving);
 })();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -44,6 +45,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   }
   assets_ = std::make_unique<AssetLoader>(AssetLoader::DefaultBuiltinDir(), options_.assetsOverlay);
   store_ = std::make_unique<SettingsStore>(options_.profileDir);
+  Comfort::WriteDefaults(*store_);
   NoticeIfNotSaving();
   auto factories = SystemFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
@@ -67,6 +69,22 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 bool Engine::quitRequested() const { return quitRequested_ || g_quitSignal.load(); }
 void Engine::SignalQuit() { g_quitSignal = true; }
+
+void Engine::NotifyLeaving() {
+  for (size_t i = 0; i < objectList_.size(); ++i) {  // a hook may create objects: index, not iterator
+    GameObject* o = objectList_[i];
+    if (o->removed_ || !o->activeInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[k].get());
+      if (b && b->enabled && b->started_) b->OnLeaving();
+    }
+  }
+}
+
+void Engine::Leaving() {
+  NotifyLeaving();
+  store_->Commit();
+}
 
 std::unique_ptr<SettingsStore> Engine::SwapStore(std::unique_ptr<SettingsStore> store) {
   store_.swap(store);
@@ -305,18 +323,28 @@ void Behaviour::SetFrameTicks(bool on) {
 }
 
 void Engine::RunFrame(float unscaledDt) {
+  if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
+  // Under a 30 fps cap a frame of about 1/30 s runs as two game frames of
+  // half its length, drawn once: the game then steps as it does at 60.
+  const int steps = Comfort::fpsCap() < 60 && unscaledDt > 1.5f / 60 ? 2 : 1;
+  for (int i = 0; i < steps; ++i) RunGameFrame(unscaledDt / steps, i + 1 == steps);
+}
+
+void Engine::RunGameFrame(float unscaledDt, bool draw) {
   Clock& c = clock_;
   c.frame++;
-  if (!(unscaledDt >= 0) || !std::isfinite(unscaledDt)) unscaledDt = 0;
   c.unscaledDeltaTime = unscaledDt;
   c.unscaledTime += unscaledDt;
 
   for (auto& s : systems_) s->BeginFrame();
 
+  // The player's game speed is a factor on the game's own time scale (whose
+  // 0 still freezes and whose 1 is then that speed).
+  const float scale = c.timeScale * Comfort::gameSpeed();
   // Physics: fixed steps of scaled time; a long frame runs at most 0.25 s of it.
-  const float scaled = std::min(unscaledDt, 0.25f) * c.timeScale;
+  const float scaled = std::min(unscaledDt, 0.25f) * scale;
   c.physicsAccumulator += scaled;
-  c.time += static_cast<double>(unscaledDt) * c.timeScale;
+  c.time += static_cast<double>(unscaledDt) * scale;
   // However high the time scale, one frame runs a bounded number of ticks;
   // time it cannot catch up on is dropped rather than stalling the frame.
   int ticks = 0;
@@ -335,17 +363,17 @@ void Engine::RunFrame(float unscaledDt) {
     if (c.timeScale == 0) { c.physicsAccumulator = 0; break; }  // frozen mid-frame
   }
 
-  c.deltaTime = unscaledDt * c.timeScale;
+  c.deltaTime = unscaledDt * scale;
   RunPendingStarts();
   RunPass(kFramePass, &Behaviour::OnTick);
   ResumeRoutines();
   for (auto& s : systems_) s->AfterFrameTicks(c.deltaTime);
   RunPass(kLatePass, &Behaviour::OnLateTick);
   for (auto& s : systems_) s->AfterLateTicks();
-  FinishFrame();
+  FinishFrame(draw);
 }
 
-void Engine::FinishFrame() {
+void Engine::FinishFrame(bool draw) {
   for (size_t i = 0; i < delayed_.size(); ++i)
     if (!delayed_[i]->removed_ && clock_.time + 1e-6 >= delayed_[i]->removeAt_) MarkRemoved(delayed_[i]);
   FreeRemoved();
@@ -355,11 +383,13 @@ void Engine::FinishFrame() {
     store_->Commit();  // what this frame wrote is what the new scene reads
     LoadSceneNow(name);
   }
+  if (quitRequested()) NotifyLeaving();  // the last frame: in its own commit
   store_->Commit();
   NoticeIfNotSaving();
-  for (auto& s : systems_) s->Draw();
+  if (draw)
+    for (auto& s : systems_) s->Draw();
   Input::State& in = Input::state();
-  in.pressed = in.released = in.pause = false;
+  in.pressed = in.released = in.pause = in.ability = false;
 }
 
 // ---------------------------------------------------------------- log and dump
@@ -566,6 +596,7 @@ bool Input::pointerPressedThisFrame() { return state().pressed; }
 bool Input::pointerReleasedThisFrame() { return state().released; }
 Vec2 Input::moveAxes() { return state().axes; }
 bool Input::pausePressedThisFrame() { return state().pause; }
+bool Input::abilityPressedThisFrame() { return state().ability; }
 Input::State& Input::state() {
   static State s;
   return s;

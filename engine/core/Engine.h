@@ -90,14 +90,21 @@ class Engine {
   bool quitRequested() const;
   // Set from a SIGTERM/SIGINT handler: the run loop quits at the end of the frame.
   static void SignalQuit();
+  // Behaviours hear OnLeaving, then the store commits. The frame in which a
+  // quit is asked for does this before its own commit; the run loops call
+  // it once more when they stop (a signal between two frames), and the
+  // browser when the page is hidden.
+  void Leaving();
   AssetLoader& assets() { return *assets_; }
 
   // Loads a scene at once (start-up and tests). Throws DataError.
   void LoadSceneNow(const std::string& name);
-  // Runs one frame of the given unscaled length in seconds.
+  // Runs one frame of the given unscaled length in seconds (two game
+  // frames of half of it, drawn once, for a 1/30 s frame under a 30 fps cap).
   void RunFrame(float unscaledDt);
-  // Carries out a requested scene load, if any (also done by RunFrame).
-  void FinishFrame();
+  // Carries out a requested scene load, if any (also done by RunFrame),
+  // and draws unless told not to.
+  void FinishFrame(bool draw = true);
 
   // ---- object model (used by the facades and the loader) ----
   GameObject* CreateObject(const std::string& name, Transform* parent);
@@ -149,6 +156,7 @@ class Engine {
   void AddDumpSection(const std::string& key, std::function<json()> fn) { dumpSections_[key] = std::move(fn); }
 
  private:
+  void RunGameFrame(float unscaledDt, bool draw);
   void RunPendingStarts();
   // The three passes: started behaviours whose class has its own hook of
   // that kind (TypeInfo's hears flags), in creation order. Objects that
@@ -165,6 +173,7 @@ class Engine {
 
  private:
   void ResumeRoutines();
+  void NotifyLeaving();
   void FreeRemoved();
   void UnloadAll();
   void MarkRemoved(GameObject* obj);

@@ -1,6 +1,8 @@
 #pragma once
 // Pointer, keys and the joystick override, filled by the platform (or by a
 // scenario in headless runs) at the start of each frame.
+#include <string>
+
 #include "engine/core/Math.h"
 
 namespace fh {
@@ -15,6 +17,9 @@ struct Input {
   static Vec2 moveAxes();
   // Pause key (Escape, gamepad start) pressed this frame.
   static bool pausePressedThisFrame();
+  // The ability key (Space by default) pressed this frame: fires a charged
+  // ability as a double tap does.
+  static bool abilityPressedThisFrame();
 
   // Written by the platform layer or the scenario runner.
   struct State {
@@ -28,6 +33,11 @@ struct Input {
     // buttons. Only the platform (or a scenario's tap) adds to it, never the
     // autopilot, so an idle screen and a player's touch can be told apart.
     unsigned userPresses = 0;
+    bool ability = false;
+    // While set (a key-remapping page waits for a key), the next key down
+    // is written to capturedKey by name and does nothing else.
+    bool captureKey = false;
+    std::string capturedKey;
   };
   static State& state();
 };

@@ -165,6 +165,11 @@ class Behaviour : public Component {
   virtual void OnCollisionPersist(const Contact&) {}
   virtual void OnCollisionEnd(const Contact&) {}
   virtual void OnLeftView() {}     // the object's sprite left the camera's view
+  // The program is ending (a quit, a closed window, a signal) or may be
+  // ended without another frame (the browser page hidden): keep what must
+  // not be lost. Writes go into the store's next commit. May come more than
+  // once in a run, so it must do its work only once.
+  virtual void OnLeaving() {}
 
   bool started() const { return started_; }
 

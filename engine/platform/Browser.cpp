@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
 // web/library.js
@@ -94,11 +96,21 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
 
 }  // namespace fh
 
+// The page is being hidden or closed, and a hidden page may be ended at
+// any time: the game keeps what must not be lost (Engine::Leaving), and
+// the page then syncs the store to the browser's storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_leaving() {
+  if (fh::g_loop.engine) fh::g_loop.engine->Leaving();
+}
+
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "ui" the laid-out widgets in
 // window pixels, "stats" the frame count and the mean milliseconds per
 // frame of the game's update (which draws into SDL's queue) and of
-// presenting it. The returned text lives until the next call.
+// presenting it, "say:TEXT" the text in the player's language (for the
+// page's own notices), "call:OBJECT/OP" calls an operation by name on the
+// named active object as a scenario's call step does (true when it was
+// there). The returned text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   static std::string out;
   using fh::json;
@@ -124,6 +136,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
                                 {"rect", {e.rect.x, e.rect.y, e.rect.w, e.rect.h}}});
       }
     }
+  } else if (w.rfind("call:", 0) == 0) {
+    const size_t slash = w.rfind('/');
+    fh::GameObject* o = slash > 5 ? fh::Scene::FindActive(w.substr(5, slash - 5)) : nullptr;
+    j = o && fh::CallOperation(*o, w.substr(slash + 1));
+  } else if (w.rfind("say:", 0) == 0) {
+    j = fh::UIText::Translate(w.substr(4));
   } else if (w == "stats") {
     const fh::Loop& l = fh::g_loop;
     const int n = static_cast<int>(std::min<long long>(l.frames, fh::Loop::kWindow));
@@ -134,6 +152,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
     j = nullptr;
   }
   out = j.dump();
+  return out.c_str();
+}
+
+// The page's way to preset stored values, as a scenario's "settings" do, for
+// the browser test and bug reports: {"key": value, ...} with ints, floats
+// (written with a decimal point) and strings. The active scene is then
+// loaded again, at once, so that the behaviours that own stored values read
+// them as at a start (a frame first would write their old values back).
+// Returns "" when done, else what was wrong (and nothing is written).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) {
+  static std::string out;
+  using fh::json;
+  out.clear();
+  fh::Engine* engine = fh::g_loop.engine;
+  const json j = json::parse(settings ? settings : "", nullptr, false);
+  if (!engine) out = "the game is not running";
+  else if (!j.is_object()) out = "expected a JSON object of settings";
+  for (auto it = j.begin(); out.empty() && it != j.end(); ++it)
+    if (!it->is_number_integer() && !it->is_number_float() && !it->is_string())
+      out = "settings key '" + it.key() + "': expected an int, a float or a string";
+    else if (it->is_number_integer() && (it->get<double>() < INT_MIN || it->get<double>() > INT_MAX))
+      out = "settings key '" + it.key() + "': out of range for a 32-bit int";
+  if (!out.empty()) return out.c_str();
+  fh::SettingsStore& st = engine->store();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it->is_number_integer()) st.SetInt(it.key(), it->get<int>());
+    else if (it->is_number_float()) st.SetFloat(it.key(), it->get<float>());
+    else st.SetString(it.key(), it->get<std::string>());
+  }
+  st.Commit();
+  try {
+    engine->LoadSceneNow(engine->activeScene());
+  } catch (const std::exception& e) {
+    out = e.what();
+  }
   return out.c_str();
 }
 #endif

@@ -5,10 +5,11 @@
 namespace fh {
 
 struct Device {
-  // A short shake of the picture (a drawing offset: no object moves) and a
-  // gamepad rumble when a gamepad is connected.
+  // A short shake of the picture (a drawing offset: no object moves; not
+  // with the screenShake setting off) and a gamepad rumble when a gamepad
+  // is connected. With the vibration setting off, nothing at all.
   static void Vibrate();
-  static int vibrateCount();  // calls since the engine started
+  static int vibrateCount();  // calls since the engine started that the vibration setting let through
 };
 
 struct Application {
@@ -18,7 +19,8 @@ struct Application {
   static bool OpenURL(const std::string& url);
   static void Quit();
   // Frames per second the windowed loop aims at; 0 or less: as fast as the
-  // display's vertical sync allows.
+  // display's vertical sync allows. What the loop aims at is this, held to
+  // the player's fpsCap setting.
   static void SetTargetFrameRate(int fps);
   static int targetFrameRate();
 };

@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -32,10 +33,12 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
   g_platform = this;
   engine.AddDumpSection("device", [this] {
     json j = json::object();
+    j["vibrateCalls"] = callCount_;
     j["vibrations"] = vibrateCount_;
     j["rumbles"] = rumbleCount_;
     j["buzzes"] = buzzCount_;
     j["targetFrameRate"] = targetFps_;
+    j["frameCap"] = Comfort::fpsCap();
     j["openedURLs"] = opened_;
     return j;
   });
@@ -66,6 +69,12 @@ void PlatformSystem::ToggleFullscreen(unsigned windowId) {
 // the end of each frame; this only sets them.
 void PlatformSystem::PollEvents() {
   Input::State& in = Input::state();
+  SDL_Scancode mapped[Comfort::kActionCount];
+  const std::vector<std::string> names = Comfort::keys();
+  for (int a = 0; a < Comfort::kActionCount; ++a) {
+    mapped[a] = SDL_GetScancodeFromName(names[a].c_str());
+    if (mapped[a] == SDL_SCANCODE_UNKNOWN) mapped[a] = SDL_GetScancodeFromName(Comfort::DefaultKeys()[a].c_str());
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -75,10 +84,17 @@ void PlatformSystem::PollEvents() {
       case SDL_KEYDOWN: {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool alt = e.key.keysym.mod & KMOD_ALT;
+        const SDL_Scancode sc = e.key.keysym.scancode;
         if (e.key.repeat) break;
         ++in.userPresses;
+        if (in.captureKey && sc != SDL_SCANCODE_UNKNOWN && *SDL_GetScancodeName(sc)) {
+          in.capturedKey = SDL_GetScancodeName(sc);
+          in.captureKey = false;
+          break;
+        }
         if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) ToggleFullscreen(e.key.windowID);
-        else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) in.pause = true;
+        else if (sc == mapped[Comfort::kPause] || k == SDLK_AC_BACK) in.pause = true;
+        else if (sc == mapped[Comfort::kAbility]) in.ability = true;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -122,13 +138,14 @@ void PlatformSystem::PollEvents() {
     }
   }
 
-  // Movement: WASD and arrows, plus the gamepad's left stick and pad.
+  // Movement: the mapped keys (WASD by default) and the arrows, plus the
+  // gamepad's left stick and pad.
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   float x = 0, y = 0;
-  if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) x += 1;
-  if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) x -= 1;
-  if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) y += 1;
-  if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) y -= 1;
+  if (keys[mapped[Comfort::kRight]] || keys[SDL_SCANCODE_RIGHT]) x += 1;
+  if (keys[mapped[Comfort::kLeft]] || keys[SDL_SCANCODE_LEFT]) x -= 1;
+  if (keys[mapped[Comfort::kUp]] || keys[SDL_SCANCODE_UP]) y += 1;
+  if (keys[mapped[Comfort::kDown]] || keys[SDL_SCANCODE_DOWN]) y -= 1;
   if (pad_) {
     x += StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
     y -= StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
@@ -141,6 +158,8 @@ void PlatformSystem::PollEvents() {
 }
 
 void PlatformSystem::Vibrate() {
+  ++callCount_;
+  if (!Comfort::vibration()) return;  // the player turned the buzz off
   ++vibrateCount_;
   const double now = engine_.clock().unscaledTime;
   const double buzz = kRumbleMs / 1000.0;
@@ -159,7 +178,7 @@ void PlatformSystem::Vibrate() {
   if (now - lastRumble_ < kRumbleGap) return;
   lastRumble_ = now;
   ++rumbleCount_;
-  shakeUntil_ = now + kShakeSeconds;
+  if (Comfort::screenShake()) shakeUntil_ = now + kShakeSeconds;
 }
 
 bool PlatformSystem::buzzing() const { return engine_.clock().unscaledTime < buzzUntil_; }
@@ -225,7 +244,9 @@ void Application::SetTargetFrameRate(int fps) {
 }
 int Application::targetFrameRate() {
   auto* p = PlatformSystem::Current();
-  return p ? p->targetFrameRate() : 0;
+  const int asked = p ? p->targetFrameRate() : 0;
+  const int cap = Comfort::fpsCap();
+  return asked > 0 && asked < cap ? asked : cap;
 }
 
 FH_REGISTER_SYSTEM(PlatformSystem, 50)

@@ -32,12 +32,15 @@ class PlatformSystem : public System {
   ~PlatformSystem() override;
   void BeginFrame() override;
 
+  // Counts the call; buzzes (shakes the picture, rumbles) only when the
+  // player's vibration setting is on.
   void Vibrate();
-  int vibrateCount() const { return vibrateCount_; }
-  int rumbleCount() const { return rumbleCount_; }  // shakes actually played
-  int buzzCount() const { return buzzCount_; }      // separate runs of the motor
-  int deviceCalls() const { return deviceCalls_; }  // times the motor was told to run
-  bool buzzing() const;                             // the motor runs at this moment
+  int callCount() const { return callCount_; }
+  int vibrateCount() const { return vibrateCount_; }  // calls the setting let through
+  int rumbleCount() const { return rumbleCount_; }    // shakes actually played
+  int buzzCount() const { return buzzCount_; }        // separate runs of the motor
+  int deviceCalls() const { return deviceCalls_; }    // times the motor was told to run
+  bool buzzing() const;                               // the motor runs at this moment
   // Drawing offset of the shake at this moment, in pixels.
   Vec2 shakeOffset() const;
   bool OpenURL(const std::string& url);
@@ -57,6 +60,7 @@ class PlatformSystem : public System {
   bool sdlInit_ = false;
   SDL_GameController* pad_ = nullptr;
   int padId_ = -1;
+  int callCount_ = 0;
   int vibrateCount_ = 0;
   int rumbleCount_ = 0;
   double shakeUntil_ = -1;

@@ -105,6 +105,7 @@ int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
       }
     }
   }
+  if (engine.quitRequested()) engine.Leaving();  // a signal that came between two frames
   return code;
 }
 

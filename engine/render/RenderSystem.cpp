@@ -229,7 +229,7 @@ void RenderSystem::Draw() {
     const float size = std::max(14.0f, screen.y * 0.028f);
     PixelRect band{0, screen.y - size * 2.2f, screen.x, size * 2.2f};
     painter_->FillRect(band, Color{0, 0, 0, 0.65f});
-    painter_->Text(notice, size, false, band, Color{1, 0.85f, 0.4f, 1}, TextAlign::Center, true, true);
+    painter_->Text(UIText::Translate(notice), size, false, band, Color{1, 0.85f, 0.4f, 1}, TextAlign::Center, true, true);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -77,7 +78,14 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)
       .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta);
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      // [x, y, width, height] in pixels of the 1280x720 screen, y down;
+      // null while the element is not laid out (hidden, or its canvas off).
+      .state("rect", [](const RectTransform& r) {
+        const UISystem* ui = UISystem::Current();
+        const PixelRect* p = ui ? ui->DumpRect(r.gameObject()) : nullptr;
+        return p ? json::array({p->x, p->y, p->w, p->h}) : json(nullptr);
+      });
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
@@ -91,6 +99,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
           [](const Canvas& c) { return FieldTraits<Vec2>::dump(c.referenceResolution); })
       .field("match", &Canvas::match)
       .field("sortOrder", &Canvas::sortOrder)
+      .field("followUiScale", &Canvas::followUiScale)
       .op("Enable", &Canvas::Enable)
       .op("Disable", &Canvas::Disable);
 }
@@ -210,6 +219,9 @@ Vec2 Joystick::FromOffset(Vec2 offset, float radius, float deadZone, bool snapX,
   if (len == 0 || len < deadZone) return {};
   return Snap(v, snapX, snapY);
 }
+
+float Joystick::reach(float scale) const { return radius * Comfort::joystickSize() * scale; }
+float Joystick::effectiveDeadZone() const { return std::max(deadZone, Comfort::joystickDeadZone()); }
 
 Vec2 Joystick::Value() const {
   const Input::State& in = Input::state();

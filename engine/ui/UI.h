@@ -41,6 +41,10 @@ class Canvas : public Component {
   // blend (in log space) of both.
   float match = 0.5f;
   int sortOrder = 0;
+  // Grows and shrinks with the player's uiScale setting (held so that what
+  // lies on the screen stays on it). Off for a layer that follows the world
+  // (damage numbers over enemies).
+  bool followUiScale = true;
   // Operations for buttons that open and close panels without code.
   void Enable() { enabled = true; }
   void Disable() { enabled = false; }
@@ -143,6 +147,11 @@ class Joystick : public Component {
   Vec2 restPosition{0.5f, 0.5f};
   float idleAlpha = 0.35f;
 
+  // The knob's reach in window pixels where a reference pixel is `scale`
+  // of them: the radius grown by the player's joystickSize setting.
+  float reach(float scale) const;
+  // The larger of deadZone and the player's joystickDeadZone setting.
+  float effectiveDeadZone() const;
   float Horizontal() const;
   float Vertical() const;
   Vec2 Value() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Comfort.h"
 #include "engine/core/Input.h"
 #include "engine/render/RenderSystem.h"
 
@@ -81,14 +82,102 @@ UISystem::~UISystem() {
 
 void UISystem::Remove(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+void UISystem::Settle() {
+  dumpRects_.clear();
+  for (const UIElement& e : Layout(Vec2(1280, 720)))
+    if (e.object) dumpRects_[e.object] = e.rect;
+}
+
+const PixelRect* UISystem::DumpRect(const GameObject& object) const {
+  auto it = dumpRects_.find(&object);
+  return it != dumpRects_.end() ? &it->second : nullptr;
+}
+
+namespace {
+bool OnScreen(const PixelRect& r, Vec2 screen) {
+  const float slack = 0.5f;
+  return r.x >= -slack && r.y >= -slack && r.x + r.w <= screen.x + slack && r.y + r.h <= screen.y + slack;
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  const float slack = 0.5f;
+  return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h && b.y + slack < a.y + a.h;
+}
+}  // namespace
+
+// The canvases grow together by the player's UI scale, held to the
+// largest factor (down to 1) at which every picture and text in sight that
+// lies on the screen at factor 1 still does, and none meets another, of
+// another top-level widget or canvas, that it lies apart from at 1: a
+// bigger UI neither leaves the screen nor piles up. What an opaque
+// full-screen picture (an open panel's backdrop) covers is out of sight.
 std::vector<UIElement> UISystem::Layout(Vec2 screen) const {
   std::vector<Canvas*> order;
   for (Canvas* c : canvases_)
     if (Usable(c)) order.push_back(c);
   std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const UpRect whole{0, 0, screen.x, screen.y};
+  auto layout = [&](float factor, std::vector<UIElement>& out) {
+    out.clear();
+    for (Canvas* c : order)
+      Visit(c->gameObject(), whole, c->ScaleFor(screen) * (c->followUiScale ? factor : 1), c, screen, true, out);
+  };
+  const float u = Comfort::uiScale();
   std::vector<UIElement> out;
-  for (Canvas* c : order)
-    Visit(c->gameObject(), UpRect{0, 0, screen.x, screen.y}, c->ScaleFor(screen), c, screen, true, out);
+  if (u <= 1) {  // smaller or the same: nothing can leave the screen or meet
+    layout(u, out);
+    return out;
+  }
+  std::vector<UIElement> own;
+  layout(1, own);
+
+  // The pictures and texts in sight on growing canvases, with the
+  // top-level widget (or canvas) each belongs to.
+  size_t cover = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const auto* im = own[i].object->GetComponent<Image>();
+    const PixelRect& r = own[i].rect;
+    if (im && im->color.a >= 0.5f && r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= screen.x - 0.5f &&
+        r.y + r.h >= screen.y - 0.5f)
+      cover = i;
+  }
+  std::vector<size_t> leaves;
+  std::vector<const GameObject*> groupOf;
+  for (size_t i = cover; i < own.size(); ++i) {
+    const GameObject& o = *own[i].object;
+    const auto* tx = o.GetComponent<Text>();
+    if (!own[i].canvas->followUiScale || (!o.GetComponent<Image>() && !(tx && !tx->text.empty()))) continue;
+    const Transform* root = &own[i].canvas->gameObject().transform();
+    const Transform* t = &o.transform();
+    while (t != root && t->parent() && t->parent() != root) t = t->parent();
+    leaves.push_back(i);
+    groupOf.push_back(&t->gameObject());
+  }
+  std::vector<size_t> inside;
+  for (size_t a = 0; a < leaves.size(); ++a)
+    if (OnScreen(own[leaves[a]].rect, screen)) inside.push_back(leaves[a]);
+  std::vector<std::pair<size_t, size_t>> apart;
+  for (size_t a = 0; a < leaves.size(); ++a)
+    for (size_t b = a + 1; b < leaves.size(); ++b)
+      if (groupOf[a] != groupOf[b] && !Overlap(own[leaves[a]].rect, own[leaves[b]].rect))
+        apart.push_back({leaves[a], leaves[b]});
+
+  auto fits = [&](float factor) {
+    layout(factor, out);
+    if (out.size() != own.size()) return true;  // cannot happen: the same trees
+    for (size_t i : inside)
+      if (!OnScreen(out[i].rect, screen)) return false;
+    for (auto [a, b] : apart)
+      if (Overlap(out[a].rect, out[b].rect)) return false;
+    return true;
+  };
+  if (fits(u)) return out;
+  float lo = 1, hi = u;  // fits at lo, not at hi
+  for (int i = 0; i < 8; ++i) {
+    const float mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  fits(lo);
   return out;
 }
 
@@ -152,9 +241,9 @@ void UISystem::BeginFrame() {
     } else {
       const Vec2 p = in.pointer;
       if (auto* j = dynamic_cast<Joystick*>(c)) {
-        const float r = j->radius * e->scale;
+        const float r = j->reach(e->scale);
         Vec2 off{p.x - j->centre_.x, j->centre_.y - p.y};  // y up
-        j->value_ = Joystick::FromOffset(off, r, j->deadZone, j->snapX, j->snapY);
+        j->value_ = Joystick::FromOffset(off, r, j->effectiveDeadZone(), j->snapX, j->snapY);
         const float len = off.length();
         if (len > r && len > 0) off = off * (r / len);
         j->knob_ = {j->centre_.x + off.x, j->centre_.y - off.y};
@@ -255,7 +344,7 @@ void UISystem::DrawElement(Painter& p, const UIElement& e) {
   if (auto* j = o.GetComponent<Joystick>()) {
     const float alpha = j->dragging() ? 1.0f : j->idleAlpha;
     if (alpha <= 0) return;
-    const float r = j->radius * e.scale;
+    const float r = j->reach(e.scale);
     const Vec2 rest{e.rect.x + e.rect.w * j->restPosition.x, e.rect.y + e.rect.h * (1 - j->restPosition.y)};
     const Vec2 c = j->dragging() ? j->centre_ : rest;
     const Vec2 k = j->dragging() ? j->knob_ : rest;

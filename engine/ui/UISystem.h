@@ -3,6 +3,7 @@
 // pointer to buttons, sliders and joysticks, fires their operations at the
 // start of the frame, presses the pause button on Escape / gamepad start,
 // and draws the canvases (called by the renderer after the world).
+#include <map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,6 +34,11 @@ class UISystem : public System {
   // nothing, or a blocking image, or a widget that is not interactable).
   Component* HitTest(Vec2 p, const std::vector<UIElement>& elements) const;
   void DrawCanvases(Painter& painter, Vec2 screen);
+  // For the state dump: lays the widgets out on the 1280x720 reference
+  // screen, whatever the window's size, so that a test can tap them.
+  void Settle() override;
+  // An object's rectangle in that layout (null: not laid out, e.g. hidden).
+  const PixelRect* DumpRect(const GameObject& object) const;
 
   void Add(Canvas* c) { canvases_.push_back(c); }
   void Remove(Canvas* c);
@@ -43,6 +49,7 @@ class UISystem : public System {
   void DrawElement(Painter& p, const UIElement& e);
 
   std::vector<Canvas*> canvases_;  // registration order
+  std::map<const GameObject*, PixelRect> dumpRects_;  // the last Settle's
   Ref<Component> target_;          // what the pointer pressed on
 };
 

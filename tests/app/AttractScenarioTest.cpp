@@ -92,4 +92,26 @@ TEST(AttractScenario, IdleMenuPlaysADemoThatATapEndsAndThatLeavesNoProgress) {
   }
 }
 
+// A panel open on the title is the player reading, not idle; the tap that
+// ends a demo lands nowhere (here on the standard mode's button).
+TEST(AttractScenario, OnlyTheBareTitleIsIdleAndTheTapThatEndsADemoPressesNothing) {
+  GameRun r("attract_panel_open", "--attract");
+  ASSERT_EQ(r.status, 0) << "see " << (r.dir / "stderr.txt");
+  const json panel = r.Dump("01_panel");
+  EXPECT_FALSE(panel["attract"]["demo"].get<bool>()) << "25 s with the settings open";
+  EXPECT_TRUE(Active(panel, "Settings Panel"));
+  const json demo = r.Dump("02_demo");
+  EXPECT_TRUE(demo["attract"]["demo"].get<bool>()) << "20 s of the bare title after the panel closed";
+  const json back = r.Dump("03_back");
+  EXPECT_EQ(back["scene"], "Menu");
+  EXPECT_FALSE(back["attract"]["demo"].get<bool>());
+  EXPECT_FALSE(Active(back, "Standard Panel")) << "the tap under which the standard button lay";
+}
+
+TEST(AttractScenario, WatchTheBotStartsADemoWhenIdleDemosAreOff) {
+  GameRun r("attract_watch_button", "--attract --attract-idle 0");
+  ASSERT_EQ(r.status, 0) << "see " << (r.dir / "stderr.txt");
+  EXPECT_TRUE(r.Dump("01_demo")["attract"]["demo"].get<bool>());
+}
+
 }  // namespace

@@ -358,8 +358,8 @@ TEST_F(BossFight, TheRealBossHurtsTheHeroThroughItsAttackAreas) {
 TEST_F(BossFight, TheHealthBarShowsEachStagesShareAndLeavesWithTheBoss) {
   struct Case { const char* language; const char* name; const char* stage1; const char* stage2; };
   const Case cases[] = {
-      {"en", "Boss", "Stage 1", "Stage 2"},
-      {"tr", "B\u00f6l\u00fcm Sonu Canavar\u0131", "A\u015fama 1", "A\u015fama 2"},
+      {"en", "boss", "stage 1", "stage 2"},
+      {"tr", "boss", "a\u015fama 1", "a\u015fama 2"},
   };
   for (const Case& c : cases) {
     SetUp();

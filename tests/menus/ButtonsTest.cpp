@@ -55,6 +55,7 @@ TEST_F(ButtonsTest, RestartReloadsTheRunningModeAndMenuLeavesForTheMenu) {
     Open(c.scene);
     CoinCounterScript::coinAmount = 100;
     PickupCoin::pickUpCoinAmount = 40;
+    PickupCoin::bankedCoins = 0;  // a new run (these stand-in scenes have no PickupCoin to start one)
     Scene::Create("Old");
     Time::setTimeScale(0);  // pressed on the pause panel or the death screen
     Press(c.op);

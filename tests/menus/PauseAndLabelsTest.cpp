@@ -143,7 +143,7 @@ TEST(Labels, TextsTheEngineDrawsFollowTheLanguage) {
   struct Case { std::string stored, text, shown; };
   const Case cases[] = {
       {"tr", "ADVERT", "REKLAM"},
-      {"tr", "PLAY FREE", "\u00dcCRETS\u0130Z OYNA"},
+      {"tr", "PLAY FREE", "BEDAVA OYNA"},
       {"tr", "Reward in 3 s", "Reward in 3 s"},  // not in the table: as written, never "Untranslated"
       {"en", "ADVERT", "ADVERT"},
   };
@@ -160,7 +160,8 @@ TEST(Labels, ThePartsOwnEntriesKeepTheirTexts) {
   GameLanguage language;
   language.WordDefine();
   const std::pair<const char*, const char*> entries[] = {
-      {"Standart", "normal"}, {"Endless", "sonsuz"}, {"exit", "\u00e7\u0131k\u0131s"}, {"select", "sec"},
+      {"Standart", "normal"}, {"Endless", "sonsuz"}, {"exit", "\u00e7\u0131k\u0131s"},
+      {"select", "se\u00e7"},  // with its cedilla: "sec" was a slip
       {"buy", "sat\u0131n al"}, {"mystery character", "gizemli karakter"}, {"coming soon!", "yak\u0131nda gelecek!"},
       {"resume", "devam et"}, {"restart", "yeniden oyna"}, {"game paused", "oyun durdu"}, {"game over", "oyun bitti"},
       {"earn 2x", "2x kazan"}, {"settings", "ayarlar"}, {"BACK", "geri"}, {"music", "m\u00fczik"}, {"language", "dil"},

@@ -46,8 +46,8 @@ TEST(LockCharacter, FirstStartShowsBothHeroesLockedWithTheirPrices) {
   EXPECT_FALSE(shop.unlockedE->activeSelf());
   EXPECT_TRUE(shop.lockedS->activeSelf());
   EXPECT_FALSE(shop.unlockedS->activeSelf());
-  EXPECT_EQ(shop.priceE->text, "750c");
-  EXPECT_EQ(shop.priceS->text, "1000c");
+  EXPECT_EQ(shop.priceE->text, "750");  // beside a coin: the number alone, in either language
+  EXPECT_EQ(shop.priceS->text, "1000");
   EXPECT_EQ(e.store().GetInt("enchantress22222", -1), 0);
   EXPECT_EQ(e.store().GetInt("spearman22222", -1), 0);
 }
@@ -115,7 +115,7 @@ TEST(LockCharacter, ViewsSwitchOnTheNextTickAndStayAfterAProgramRestart) {
   EXPECT_FALSE(shop.lockedE->activeSelf());
   EXPECT_TRUE(shop.unlockedE->activeSelf());
   EXPECT_EQ(shop.priceE->text, "as placed");
-  EXPECT_EQ(shop.priceS->text, "1000c");
+  EXPECT_EQ(shop.priceS->text, "1000");
   std::filesystem::remove_all(profile);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
+#include "engine/store/SettingsStore.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh {
@@ -95,11 +96,18 @@ TEST(Device, CallsWhileTheMotorRunsLengthenOneBuzz) {
 
 TEST(Application, TargetFrameRateAndQuit) {
   Engine e(test::HeadlessOptions());
-  EXPECT_EQ(Application::targetFrameRate(), 0);
+  EXPECT_EQ(Application::targetFrameRate(), 60) << "no target: the player's cap";
   Application::SetTargetFrameRate(59);
   EXPECT_EQ(Application::targetFrameRate(), 59);
-  Application::SetTargetFrameRate(-5);  // no limit
-  EXPECT_EQ(Application::targetFrameRate(), 0);
+  Application::SetTargetFrameRate(-5);  // no limit of the scene's own
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  e.store().SetInt("fpsCap", 30);
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  Application::SetTargetFrameRate(59);
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  Application::SetTargetFrameRate(24);
+  EXPECT_EQ(Application::targetFrameRate(), 24) << "a lower target of the scene stands";
+  EXPECT_EQ(e.Dump()["device"]["frameCap"], 30);
   EXPECT_FALSE(e.quitRequested());
   Application::Quit();
   EXPECT_TRUE(e.quitRequested());

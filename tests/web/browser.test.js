@@ -145,7 +145,9 @@ test.before(async () => {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+    // Chromium refuses to start as root without --no-sandbox.
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
   });
   page = await browser.newPage();
   await page.setViewport(PHONE);
@@ -240,22 +242,59 @@ test('keys move the hero too (WASD and arrows)', async () => {
   }
 });
 
-test('progress stored in the browser survives a reload', async () => {
-  const dump = await query(page, 'dump');
-  const stored = dump.settings;
-  assert.ok(Object.keys(stored).length > 0, 'the game has stored something');
-  await waitFor(page, () => Module.fhSyncs > 0, null, 'the store to reach the browser storage');
-  // Hiding the page (switching apps) stores the folder once more.
+// Values that no fresh start writes: coins and a level of the Warrior.
+const SAVED = { coinAmount: 1234, warriorLevel: 4 };
+
+// Writes SAVED through the game, hides the page (switching apps stores the
+// folder once more), reloads it and returns what the game then reads.
+async function saveAndReload(page) {
+  assert.equal(await page.evaluate((s) => Module.fhPreset(s), SAVED), '');
+  await waitFor(page, (s) => Object.entries(s).every(([k, v]) => Module.fhQuery('dump').settings[k] === v), SAVED,
+    'the game to store the preset values');
+  await sleep(300);
   const syncs = await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
     return Module.fhSyncs;
   });
-  await waitFor(page, (n) => Module.fhSyncs > n, syncs, 'the store to be synced when the page is hidden', 5000);
+  // Given time to finish; whether it stored anything is what the reload shows.
+  await page.waitForFunction((n) => Module.fhSyncs > n || Module.fhSyncFailed, { timeout: 5000, polling: 100 }, syncs)
+    .catch(() => {});
   await page.reload({ waitUntil: 'load' });
   await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
-  const again = (await query(page, 'dump')).settings;
-  for (const [k, v] of Object.entries(stored)) assert.deepEqual(again[k], v, `stored "${k}" survived`);
+  const dump = await query(page, 'dump');
+  const read = {};
+  for (const k of Object.keys(SAVED)) read[k] = dump.settings[k];
+  return read;
+}
+
+test('progress stored in the browser survives a reload', async () => {
+  const read = await saveAndReload(page);
+  assert.deepEqual(read, SAVED, 'the stored coins and level came back after the reload');
+});
+
+// The check above must be able to fail: with the browser's storage refused,
+// the same steps come back without the values.
+test('without the browser storage the values do not survive (the check can fail)', async () => {
+  const ctx = await browser.createBrowserContext();
+  const p = await ctx.newPage();
+  await p.setViewport(PHONE);
+  await p.evaluateOnNewDocument(() => {
+    // IndexedDB that never opens: the save folder cannot be stored.
+    indexedDB.open = function () {
+      const req = { result: null, error: new DOMException('refused by the test', 'UnknownError') };
+      setTimeout(() => { if (req.onerror) req.onerror({ target: req, preventDefault() {} }); }, 0);
+      return req;
+    };
+  });
+  try {
+    await p.goto(url, { waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+    const read = await saveAndReload(p);
+    assert.notDeepEqual(read, SAVED, `without storage the values must be lost: ${JSON.stringify(read)}`);
+  } finally {
+    await ctx.close();
+  }
 });
 
 test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
@@ -290,4 +329,43 @@ test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }
   console.log(`web: wave ${wave}: ${((f1 - f0) / 5).toFixed(1)} frames per second; per frame ` +
     `${stats.updateMs.toFixed(1)} ms update, ${stats.presentMs.toFixed(1)} ms present`);
   await shot(page, 'wave3');
+});
+
+// The run's coins when the page goes on the death screen: a phone may end a
+// hidden page at any time, so they are banked then, and once only.
+test('a run\'s coins survive a reload on the death screen, counted once', async () => {
+  const call = (what) => page.evaluate((w) => Module.fhQuery('call:' + w), what);
+  const balanceOf = (d) => d.settings.coinAmount || 0;
+  let dump = await startRun(page);
+  const before = balanceOf(dump);
+  const name = hero(dump).name;
+  // Stand and fight until a coin has been picked up (the Warrior's sword
+  // kills what comes near; coins fall at its feet), then fall.
+  const deadline = Date.now() + 120000;
+  while (Date.now() < deadline && (await query(page, 'dump')).shared.PickupCoin.pickUpCoinAmount === 0) await sleep(1000);
+  for (let i = 0; i < 400 && !(await query(page, 'dump')).shared.PlayerScript.death; i++) {
+    assert.ok(await call(`${name}/TakeDamage`), `${name} takes damage`);
+  }
+  await sleep(500);
+  dump = await query(page, 'dump');
+  assert.ok(dump.shared.PlayerScript.death, 'the hero fell');
+  const coins = dump.shared.PickupCoin.pickUpCoinAmount;
+  console.log(`web: ${coins} coins in the run at its death`);
+  await shot(page, 'death');
+
+  // Hidden and shown again (another app for a moment): banked once.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, (n) => Module.fhQuery('dump').settings.coinAmount === n, before + coins, 'the banked coins', 5000);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
+  dump = await query(page, 'dump');
+  assert.equal(dump.scene, 'Menu');
+  assert.equal(balanceOf(dump), before + coins, 'the run\'s coins once, after the reload');
 });

@@ -190,11 +190,15 @@ def ranged_frames():
 
 
 def enemy_bullet():
+    # A red core in a pale ring inside a dark outline: light on dark stone,
+    # dark on pale grass, so it reads on every floor tile, in colour or grey.
     c = Canvas(14, 14)
     c.glow(7, 7, 6.5, RED, max_alpha=150)
-    c.part(circle(7, 7, 3.6), RED, outline=hexc("6a0e1a"))
-    c.fill(circle(6, 6, 1.6), hexc("ffb0b0"))
-    c.set(5, 5, WHITE)
+    c.fill(circle(7, 7, 5.4), OUTLINE)
+    c.fill(circle(7, 7, 4.4), hexc("fff1d6"))
+    c.part(circle(7, 7, 3.0), RED, outline=hexc("6a0e1a"))
+    c.fill(circle(6, 6, 1.2), hexc("ffb0b0"))
+    c.set(6, 6, WHITE)
     return c, (0.5, 0.5)
 
 

@@ -1,0 +1,1 @@
+# Configure check results (scripts/web.sh), for this package version and emscripten.
