@@ -47,6 +47,22 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly) {
   return inside ? -best : best;
 }
 
+// Whether a straight walk from a to b comes within margin of the polygon.
+bool WalkHits(Vec2 a, Vec2 b, const std::vector<Vec2>& poly, float margin) {
+  Vec2 lo = poly[0], hi = poly[0];
+  for (Vec2 v : poly) {
+    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+  }
+  if (std::max(a.x, b.x) < lo.x - margin || std::min(a.x, b.x) > hi.x + margin ||
+      std::max(a.y, b.y) < lo.y - margin || std::min(a.y, b.y) > hi.y + margin)
+    return false;
+  const int steps = std::max(1, static_cast<int>((b - a).length() / 0.1f));
+  for (int s = 0; s <= steps; ++s)
+    if (PolygonDistance(a + (b - a) * (static_cast<float>(s) / steps), poly) < margin) return true;
+  return false;
+}
+
 // The active object of that name, or null. Screens a scene may lack are
 // looked for quietly (the scene's own look-ups log what they miss).
 GameObject* Named(const char* name) {
@@ -161,6 +177,42 @@ void Bot::Observe(World& w) {
                                               : std::max(k.worth, k.heals);
     if (value > 0 && safe(k.p, 1.3f)) w.pickups.push_back({k.p, value});
   }
+  // A pickup behind an obstacle is reached round its corners (one or two of
+  // them): walking straight at it presses the hero against the obstacle for
+  // good.
+  const float margin = kHeroRadius + 0.05f;
+  for (Pickup& k : w.pickups) {
+    k.via = k.p;
+    for (auto& poly : w.obstacles) {
+      if (poly.size() < 3 || !WalkHits(w.pos, k.p, poly, margin)) continue;
+      Vec2 mid;
+      for (Vec2 v : poly) mid += v;
+      mid = mid * (1.0f / poly.size());
+      std::vector<Vec2> corners;
+      for (Vec2 v : poly) {
+        const float l = (v - mid).length();
+        Vec2 c = l > 0 ? v + (v - mid) * ((margin + 0.3f) / l) : v;
+        if (!Blocked(w, c)) corners.push_back(c);
+      }
+      auto clear = [&](Vec2 a, Vec2 b) { return !WalkHits(a, b, poly, margin); };
+      float best = 1e9f;
+      for (Vec2 a : corners) {
+        if (!clear(w.pos, a)) continue;
+        const float first = (a - w.pos).length();
+        auto consider = [&](float rest) {
+          if (first + rest < best) {
+            best = first + rest;
+            k.via = a;
+            k.detour = rest;
+          }
+        };
+        if (clear(a, k.p)) consider((k.p - a).length());
+        for (Vec2 b : corners)
+          if (!(b == a) && clear(a, b) && clear(b, k.p)) consider((b - a).length() + (k.p - b).length());
+      }
+      break;
+    }
+  }
 
   // Spawning is over: the enemies left hold the wave open, so go and get them.
   if (s.spawnOver) w.hunting = w.spawnOver = true;
@@ -241,7 +293,7 @@ float Bot::Cost(const World& w, Vec2 p, float t) const {
   if (w.blastComing && nearest < 1e8f && nearest > 1.2f) cost += 2.0f * (nearest - 1.2f);
   // Pickups that are safe to take.
   float best = 0;
-  for (const Pickup& k : w.pickups) best = std::max(best, k.value / (1 + (p - k.p).length()));
+  for (const Pickup& k : w.pickups) best = std::max(best, k.value / (1 + (p - k.via).length() + k.detour));
   cost -= 1.5f * best;
   return cost;
 }
@@ -286,6 +338,19 @@ Vec2 Bot::Steer(const World& w) {
     if (cost < bestCost) {
       bestCost = cost;
       bestDir = dir;
+    }
+  }
+  // With no enemy about, a pickup round an obstacle's corner is worth the
+  // walk even where standing looks as good (the look-ahead overshoots the
+  // corner).
+  if (bestDir == Vec2() && w.enemies.empty()) {
+    float best = 0;
+    for (const Pickup& k : w.pickups) {
+      const float way = (k.via - w.pos).length() + k.detour;
+      if (k.detour > 0 && k.value / (1 + way) > best && way > 0) {
+        best = k.value / (1 + way);
+        bestDir = (k.via - w.pos) * (1.0f / std::max(1e-3f, (k.via - w.pos).length()));
+      }
     }
   }
   return bestDir;

@@ -53,6 +53,8 @@ class Bot {
   struct Pickup {
     Vec2 p;
     float value;
+    Vec2 via;          // where to walk first: p, or a corner round an obstacle in the way
+    float detour = 0;  // the rest of the way from via to p
   };
   // What the bot makes of what it sees.
   struct World {

@@ -52,10 +52,11 @@ void BossScript::OnTick() {
   HitFlash::Gate(anim.get(), lastFlash_);
   const float dt = Time::deltaTime();
 
-  // The background music stays off while the boss lives; the look-up
-  // repeats until an active "music" is found.
+  // The background music stays off while the boss lives. The tick that
+  // finds the "music" object only keeps it (the look-up repeats until an
+  // active one is found); the ticks after it switch it off.
   if (!music) music = Scene::FindActive("music");
-  if (music && !dying_) music->SetActive(false);
+  else if (!dying_) music->SetActive(false);
 
   if (agent) agent->speed = speed;
 

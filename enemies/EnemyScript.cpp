@@ -99,6 +99,7 @@ void EnemyScript::OnTick() {
 }
 
 void EnemyScript::OnPhysicsTick() {
+  persisted_.clear();  // this tick's contact reports come after it
   if (health <= 0 || dying_) return;
   if (agent && targetDestination) agent->SetDestination(targetDestination->transform().position());
 }
@@ -149,7 +150,36 @@ void EnemyScript::HitBy(float damage) {
   DamageNumbers::Show(gameObject(), damage);
 }
 
+// A report that names no collider cannot be matched with another: it counts.
+bool EnemyScript::FirstBegin(const Contact& c) {
+  if (!c.otherCollider) return true;
+  for (Overlap& o : overlaps_)
+    if (o.other == c.otherCollider) return ++o.colliders == 1;
+  overlaps_.push_back({c.otherCollider, 1});
+  return true;
+}
+
+bool EnemyScript::LastEnd(const Contact& c) {
+  if (!c.otherCollider) return true;
+  for (size_t i = 0; i < overlaps_.size(); ++i) {
+    if (overlaps_[i].other != c.otherCollider) continue;
+    if (--overlaps_[i].colliders > 0) return false;
+    overlaps_.erase(overlaps_.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return true;
+}
+
+bool EnemyScript::FirstPersistThisTick(const Contact& c) {
+  if (!c.otherCollider) return true;
+  for (const Component* o : persisted_)
+    if (o == c.otherCollider) return false;
+  persisted_.push_back(c.otherCollider);
+  return true;
+}
+
 void EnemyScript::OnTriggerBegin(const Contact& c) {
+  if (!FirstBegin(c)) return;
   const std::string& tag = c.tag();
   if (tag == tags::Spear && spearmanDamageSFX) spearmanDamageSFX->Play();
   if (auto damage = WeaponHitDamage("enemy '" + gameObject().name + "'", *c.other, tag)) HitBy(*damage);
@@ -160,6 +190,7 @@ void EnemyScript::OnTriggerBegin(const Contact& c) {
 }
 
 void EnemyScript::OnTriggerEnd(const Contact& c) {
+  if (!LastEnd(c)) return;
   if (c.tag() == tags::Shield) {
     shield = false;
     speed = Maxspeed;
@@ -171,6 +202,7 @@ void EnemyScript::HurtHero(GameObject& hero) {
 }
 
 void EnemyScript::OnTriggerPersist(const Contact& c) {
+  if (!FirstPersistThisTick(c)) return;
   if (c.tag() == tags::redArea) {
     health -= kRedAreaDamage;
     if (anim) anim->SetTrigger("hit");
@@ -179,6 +211,7 @@ void EnemyScript::OnTriggerPersist(const Contact& c) {
 }
 
 void EnemyScript::OnCollisionPersist(const Contact& c) {
+  if (!FirstPersistThisTick(c)) return;
   if (c.tag() == tags::Player && c.kind == ColliderKind::Capsule && CanHurtByContact()) HurtHero(*c.other);
 }
 

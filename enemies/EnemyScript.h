@@ -102,8 +102,18 @@ class EnemyScript : public Behaviour {
   float lastFlash_ = -1e9f;  // game time of the last hit flash shown
   bool CanHurtByContact() const { return health > 0 && !dying_ && !shouldShoot; }
   void HurtHero(GameObject& hero);
+  // The enemy's two colliders (the solid body and the trigger hurt box) may
+  // both meet one other collider, which then reports twice. Each other
+  // collider counts once: its trigger begin when it first touches either,
+  // its end when it leaves the last, and one persist per physics tick.
+  bool FirstBegin(const Contact& c);
+  bool LastEnd(const Contact& c);
+  bool FirstPersistThisTick(const Contact& c);
 
   bool dying_ = false;
+  struct Overlap { const Component* other; int colliders; };
+  std::vector<Overlap> overlaps_;               // trigger contacts, by other collider
+  std::vector<const Component*> persisted_;     // other colliders heard this physics tick
 };
 
 }  // namespace fh

@@ -97,6 +97,9 @@ void GameLanguage::WordDefine() {
       {"Four heroes. Endless waves. One thumb.", "D\u00f6rt kahraman. Sonsuz dalgalar. Tek ba\u015fparmak."},
       {"PLAY FREE", "BEDAVA OYNA"},  // short enough for the card's button
       {"Thanks for watching", "\u0130zledi\u011finiz i\u00e7in te\u015fekk\u00fcrler"},
+      // The boss's health bar (its name is the end screens' "boss").
+      {"stage 1", "a\u015fama 1"},
+      {"stage 2", "a\u015fama 2"},
       // The demo run behind the title screen.
       {"DEMO - touch to play", "DEMO - oynamak i\u00e7in dokun"},
       // The comfort page and the pause panel's game speed.

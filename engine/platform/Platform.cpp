@@ -52,6 +52,7 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
     j["vibrateCalls"] = callCount_;
     j["vibrations"] = vibrateCount_;
     j["rumbles"] = rumbleCount_;
+    j["buzzes"] = buzzCount_;
     j["targetFrameRate"] = targetFps_;
     j["frameCap"] = Comfort::fpsCap();
     j["screenKeptOn"] = KeepScreenOn::Wanted();
@@ -223,16 +224,26 @@ void PlatformSystem::Vibrate() {
   if (!Comfort::vibration()) return;  // the player turned the buzz off
   ++vibrateCount_;
   const double now = engine_.clock().unscaledTime;
+  const double buzz = kRumbleMs / 1000.0;
+  if (now >= buzzUntil_) ++buzzCount_;
+  if (buzzUntil_ - now < buzz / 2) {
+    // A new buzz, or one running out: the device's new request replaces
+    // the running one, so the motor runs on without a break.
+    buzzUntil_ = now + buzz;
+    ++deviceCalls_;
+    // Mostly the slow, heavy motor at a third of its strength: a thud, not a buzz.
+    if (pad_) SDL_GameControllerRumble(pad_, 0x5400, 0x1000, kRumbleMs);
+#ifdef __EMSCRIPTEN__
+    emscripten_vibrate(kRumbleMs);
+#endif
+  }
   if (now - lastRumble_ < kRumbleGap) return;
   lastRumble_ = now;
   ++rumbleCount_;
   if (Comfort::screenShake()) shakeUntil_ = now + kShakeSeconds;
-  // Mostly the slow, heavy motor at a third of its strength: a thud, not a buzz.
-  if (pad_) SDL_GameControllerRumble(pad_, 0x5400, 0x1000, kRumbleMs);
-#ifdef __EMSCRIPTEN__
-  emscripten_vibrate(kRumbleMs / 2);
-#endif
 }
+
+bool PlatformSystem::buzzing() const { return engine_.clock().unscaledTime < buzzUntil_; }
 
 // A decaying wobble in unscaled time, so it also plays while the game is frozen.
 Vec2 PlatformSystem::shakeOffset() const {

@@ -18,9 +18,13 @@ namespace fh {
 
 class PlatformSystem : public System {
  public:
-  // Each shake and rumble is short and gentle, and they come at most every
+  // Each shake is short and gentle, and shakes come at most every
   // kRumbleGap seconds however often the game asks (a hero touched by an
-  // enemy is hurt on every physics tick).
+  // enemy is hurt on every physics tick). The motor (gamepad, phone) runs
+  // kRumbleMs after a call; a call while it runs lengthens the same buzz
+  // instead of starting another, so a steady drain of calls is one steady
+  // rumble. The device is told again only when less than half of the buzz
+  // is left.
   static constexpr float kShakeSeconds = 0.18f;
   static constexpr float kShakePixels = 4;
   static constexpr float kRumbleGap = 0.3f;
@@ -35,7 +39,10 @@ class PlatformSystem : public System {
   void Vibrate();
   int callCount() const { return callCount_; }
   int vibrateCount() const { return vibrateCount_; }  // calls the setting let through
-  int rumbleCount() const { return rumbleCount_; }  // shakes and rumbles actually played
+  int rumbleCount() const { return rumbleCount_; }    // shakes actually played
+  int buzzCount() const { return buzzCount_; }        // separate runs of the motor
+  int deviceCalls() const { return deviceCalls_; }    // times the motor was told to run
+  bool buzzing() const;                               // the motor runs at this moment
   // Drawing offset of the shake at this moment, in pixels.
   Vec2 shakeOffset() const;
   bool OpenURL(const std::string& url);
@@ -69,6 +76,9 @@ class PlatformSystem : public System {
   int rumbleCount_ = 0;
   double shakeUntil_ = -1;
   double lastRumble_ = -1e9;
+  int buzzCount_ = 0;
+  int deviceCalls_ = 0;
+  double buzzUntil_ = -1e9;  // unscaled time at which the motor stops
   int targetFps_ = 0;
   bool windowAway_ = false, backgroundAway_ = false;
   bool batching_ = false;  // reading the queue: the away reasons wait for its end

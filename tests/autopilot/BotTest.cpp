@@ -102,5 +102,31 @@ TEST(Bot, HuntsDownTheEnemiesLeftWhenSpawningEnds) {
   }
 }
 
+// The reward lay just behind the pillar at (-12.5, 6): the bot walked
+// straight at it and stood pressed against the pillar for good.
+TEST(Bot, WalksRoundAPillarToTheRewardBehindIt) {
+  EngineOptions o = test::HeadlessOptions();
+  o.seed = 1;
+  Engine e(o);
+  e.store().SetInt("characterInt", 2);
+  e.LoadSceneNow("boss");
+  Bot bot({true, "stop", 1, {}});
+  for (int f = 0; f < 5; ++f) {
+    bot.BeforeFrame(e);
+    e.RunFrame(kDt);
+  }
+  for (GameObject* obj : Scene::Objects())
+    if (auto* m = obj->GetComponent<EnemiesManager>()) m->timerActive = false;  // no enemies
+  for (GameObject* enemy : Scene::FindAllWithTag("enemy")) Scene::Remove(enemy);
+  PlayerScript::instance->transform().setPosition({-11.68f, 5.38f});
+  Scene::Instantiate(TemplateRef{"templates/pickups/boss_reward"}, Vec3(-13.57f, 6.05f, 0));
+  for (int f = 0; f < static_cast<int>(15 / kDt) && !bot.finished(); ++f) {
+    bot.BeforeFrame(e);
+    e.RunFrame(kDt);
+  }
+  bot.BeforeFrame(e);
+  EXPECT_TRUE(bot.Report()["boss"].get<bool>()) << "the reward was taken";
+}
+
 }  // namespace
 }  // namespace fh

@@ -4,8 +4,11 @@
 // components without a navigation surface, so it stands where it is put.
 #include <cmath>
 
+#include "enemies/BossHealthBar.h"
 #include "enemies/BossScript.h"
 #include "engine/audio/Audio.h"
+#include "menus/GameLanguage.h"
+#include "progress/Keys.h"
 #include "tests/enemies/EnemyFixture.h"
 #include "weapons/CyborgBullet.h"
 #include "weapons/Spear.h"
@@ -251,8 +254,8 @@ TEST_F(BossFight, DeathLeavesTheRewardOnceBringsTheMusicBackAndRemovesTheBoss) {
   GameObject& music = Music();
   Hero({6, 0});
   BossScript& b = Boss({2, 1});
-  Frames(1);
-  EXPECT_FALSE(music.activeSelf()) << "off from the boss's first frame";
+  Frames(2);
+  EXPECT_FALSE(music.activeSelf());
   ToStage2(b);
   EXPECT_FALSE(music.activeSelf());
 
@@ -289,7 +292,9 @@ TEST_F(BossFight, MusicIsOffWhileTheBossLivesAndOnFromTheEndOfItsDeathClip) {
   BossScript& b = Boss({0, 0});
   ASSERT_TRUE(music.activeSelf());
   Frames(1);
-  EXPECT_FALSE(music.activeSelf());
+  EXPECT_TRUE(music.activeSelf()) << "the first tick only finds it";
+  Frames(1);
+  EXPECT_FALSE(music.activeSelf()) << "off from the boss's second tick";
   // Someone switches it back on: the boss switches it off on its next tick.
   music.SetActive(true);
   Frames(1);
@@ -345,6 +350,99 @@ TEST_F(BossFight, TheRealBossHurtsTheHeroThroughItsAttackAreas) {
     // The boss's health stays its own; a hero's sword could not reach the
     // far side's hit area.
     EXPECT_EQ(b->health, b->maxhealth);
+  }
+}
+
+// The health bar over the HUD follows the boss through both stages, in
+// both languages, and leaves with it.
+TEST_F(BossFight, TheHealthBarShowsEachStagesShareAndLeavesWithTheBoss) {
+  struct Case { const char* language; const char* name; const char* stage1; const char* stage2; };
+  const Case cases[] = {
+      {"en", "boss", "stage 1", "stage 2"},
+      {"tr", "boss", "a\u015fama 1", "a\u015fama 2"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.language);
+    Settings::SetString(keys::gameLanguage, c.language);
+    Scene::Create("GameLanguage")->AddComponent<GameLanguage>();
+    GameObject* hud = Scene::Instantiate(TemplateRef{"templates/boss_bar"}, Vec3(0, 0, 0));
+    auto* bar = hud->GetComponent<BossHealthBar>();
+    ASSERT_NE(bar, nullptr);
+    auto label = [&](const char* name) {
+      return hud->transform().Find("Boss Bar")->Find(name)->gameObject().GetComponent<Text>()->text;
+    };
+    Hero({6, 0});
+    Frames(2);
+    EXPECT_FALSE(bar->bar->activeSelf()) << "no boss, no bar";
+
+    BossScript& b = Boss({0, 0});
+    Frames(2);
+    ASSERT_TRUE(bar->bar->activeSelf());
+    EXPECT_EQ(label("Boss Name"), c.name);
+    EXPECT_EQ(label("Boss Stage"), c.stage1);
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 1);
+    b.health = 25;
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 0.25f) << "a quarter of maxhealth";
+
+    b.health = 0;
+    Frames(2);
+    EXPECT_EQ(label("Boss Stage"), c.stage2) << "the rage pause belongs to stage 2";
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 1) << "stage 2's full health is half of maxhealth";
+    Seconds(4.1f);
+    ASSERT_TRUE(b.stage2);
+    b.health = 10;
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 0.2f);
+    EXPECT_NE(bar->fill->color, bar->stage1Color);
+
+    b.health = -5;
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fill->fillAmount, 0) << "never below empty";
+    Seconds(2);
+    EXPECT_FALSE(bar->bar->activeSelf()) << "gone with the boss";
+  }
+}
+
+// A rage that begins while an attack clip has its hit area switched on
+// (0.36 to 0.5 s into the clip) switches it off: close attacks belong to
+// stage 1 only, and a box left on would hurt the hero through the pause,
+// stage 2 and the death.
+TEST_F(BossFight, ARageInsideTheAttackWindowSwitchesTheHitAreasOff) {
+  for (float side : {1.0f, -1.0f}) {
+    SetUp();
+    PlayerScript& hero = Hero({1.4f * side, -0.3f});
+    hero.takeBossDamage = 3;
+    Seconds(0.3f);
+    GameObject* o = Scene::Instantiate(TemplateRef{"templates/enemies/boss"}, Vec3(0, 0, 0));
+    auto* b = o->GetComponent<BossScript>();
+    std::vector<BoxCollider2D*> areas;
+    for (Transform* c : o->transform().children())
+      if (c->gameObject().tag == "bossAttack") areas.push_back(c->gameObject().GetComponent<BoxCollider2D>());
+    ASSERT_EQ(areas.size(), 2u);
+    auto anyOn = [&] { return areas[0]->enabled() || areas[1]->enabled(); };
+    for (int i = 0; i < 300 && !anyOn(); ++i) Frames(1);
+    ASSERT_TRUE(anyOn()) << "side " << side << ": the attack reached its hit window";
+    Frames(2);  // well inside the window
+    ASSERT_TRUE(anyOn());
+
+    b->health = 0;
+    Frames(1);
+    ASSERT_FALSE(b->canMove) << "the rage began";
+    const float health = hero.health;
+    // The pause, then 2 s of stage 2, and the death: never on again. The
+    // hero walks out of the box and back in.
+    for (int i = 0; i < 300; ++i) {
+      if (i == 100) hero.transform().setPosition({10, 0});
+      if (i == 110) hero.transform().setPosition({1.4f * side, -0.3f});
+      if (i == 250) b->health = 0;
+      Frames(1);
+      ASSERT_FALSE(anyOn()) << "side " << side << ", frame " << i << " after the rage began";
+    }
+    EXPECT_TRUE(b->stage2);
+    EXPECT_TRUE(b->dying());
+    EXPECT_EQ(hero.health, health) << "no hit from an attack area after the rage";
   }
 }
 

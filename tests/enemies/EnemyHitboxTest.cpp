@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "hero/PlayerScript.h"
 #include "tests/core/TestSupport.h"
+#include "weapons/explosion.h"
 
 namespace fh {
 namespace {
@@ -79,11 +80,52 @@ TEST(EnemyHitbox, ADyingEnemyStillTakesHitsAndOneHitCountsOnce) {
   }
 }
 
+// A collider on the default layer meets both of an enemy's colliders, the
+// solid body and the trigger hurt box; it still counts once.
+TEST(EnemyHitbox, AColliderMeetingBothOfAnEnemysCollidersCountsOnce) {
+  for (const char* kind : {"enemy_melee", "enemy_ranged"}) {
+    SCOPED_TRACE(kind);
+    Engine e(test::HeadlessOptions());
+    EnemiesManager::publicWaveFloat = 1;
+    EnemyScript& enemy = StandingEnemy({0, 0}, kind);
+    test::Frames(e, 20);  // past the health refresh
+    enemy.health = 100;
+
+    // A damaging area over the whole enemy: 0.5 a physics tick.
+    GameObject* area = Scene::Create("Red Area");
+    area->tag = "redArea";
+    auto* box = area->AddComponent<BoxCollider2D>();
+    box->size = {3, 3};
+    box->isTrigger = true;
+    test::Frames(e, 10, 0.02f);
+    EXPECT_FLOAT_EQ(enemy.health, 95) << "ten ticks at 0.5";
+    EXPECT_EQ(enemy.anim->triggerCount("hit"), 10);
+    Scene::Remove(area);
+    test::Frames(e, 1, 0.02f);
+
+    // A blast laid over both colliders is one hit; gone and back, a second.
+    GameObject* blast = Scene::Create("Blast");
+    blast->tag = "explosion";
+    blast->AddComponent<explosion>()->enemyDamage = 7;
+    auto* circle = blast->AddComponent<CircleCollider2D>();
+    circle->radius = 1.5f;
+    circle->isTrigger = true;
+    test::Frames(e, 5, 0.02f);
+    EXPECT_FLOAT_EQ(enemy.health, 88);
+    blast->transform().setPosition(Vec3(10, 0, 0));
+    test::Frames(e, 3, 0.02f);
+    blast->transform().setPosition(Vec3(0, 0, 0));
+    test::Frames(e, 3, 0.02f);
+    EXPECT_FLOAT_EQ(enemy.health, 81);
+  }
+}
+
 TEST(EnemyHitbox, AMeleeEnemyTouchingTheHeroHurtsOncePerTick) {
   Engine e(test::HeadlessOptions());
   EnemiesManager::publicWaveFloat = 1;
   Spawn("templates/arena", {0, 0});
-  GameObject* hero = Spawn("templates/heroes/hero_warrior", {0, 0});
+  // Not the Warrior: its shield holds an enemy still short of the hero.
+  GameObject* hero = Spawn("templates/heroes/hero_spearman", {0, 0});
   auto* ps = hero->GetComponent<PlayerScript>();
   EnemyScript& enemy = StandingEnemy({1.5f, -0.1f});
   enemy.SetTarget(hero);

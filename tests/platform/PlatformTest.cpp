@@ -64,6 +64,36 @@ TEST(Device, VibrateShakesThePictureButNeverTheCamera) {
   EXPECT_EQ(e.Dump()["device"]["vibrations"], 2);
 }
 
+// The motor merges calls that come while it runs: a hero drained on every
+// physics tick feels one steady rumble, not a buzz per hit, while hits far
+// apart each get their own buzz.
+TEST(Device, CallsWhileTheMotorRunsLengthenOneBuzz) {
+  struct Case { float gap; int calls; int buzzes; bool steady; };
+  const float tick = 0.02f;  // one physics tick
+  for (const Case& c : {Case{tick, 50, 1, true}, Case{1.0f / 60, 90, 1, true}, Case{0.2f, 10, 10, false}}) {
+    Engine e(test::HeadlessOptions());
+    auto* platform = e.GetSystem<PlatformSystem>();
+    ASSERT_NE(platform, nullptr);
+    e.RunFrame(tick);
+    EXPECT_FALSE(platform->buzzing());
+    bool gaps = false;
+    for (int i = 0; i < c.calls; ++i) {
+      Device::Vibrate();
+      EXPECT_TRUE(platform->buzzing()) << "a call starts the motor at once";
+      e.RunFrame(c.gap);
+      if (i + 1 < c.calls && !platform->buzzing()) gaps = true;
+    }
+    EXPECT_EQ(platform->buzzCount(), c.buzzes) << "calls every " << c.gap << " s";
+    EXPECT_EQ(!gaps, c.steady) << "calls every " << c.gap << " s";
+    if (c.steady)
+      EXPECT_LE(platform->deviceCalls(), c.calls / 2) << "the device is not told on every call";
+    EXPECT_EQ(Device::vibrateCount(), c.calls) << "every call is still counted";
+    test::Frames(e, 10);
+    EXPECT_FALSE(platform->buzzing()) << "the rumble stops soon after the calls do";
+    EXPECT_EQ(e.Dump()["device"]["buzzes"], c.buzzes);
+  }
+}
+
 TEST(Application, TargetFrameRateAndQuit) {
   Engine e(test::HeadlessOptions());
   EXPECT_EQ(Application::targetFrameRate(), 60) << "no target: the player's cap";

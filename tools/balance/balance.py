@@ -5,7 +5,7 @@ seeds and modes, headless and in parallel, and a table sums the runs up.
   python3 tools/balance/balance.py [--binary build/fourheroes] [--jobs N]
       [--heroes warrior,spearman,enchanter,cyborg] [--levels 1,5,10]
       [--seeds 1,2,3] [--modes standard,endless] [--minutes 17] [--json FILE]
-      [--assets DIR]
+      [--assets DIR] [--newcomer [circle,idle,walk]] [--newcomer-seconds 300] [--boss]
 
 Each run starts from a fresh profile with the hero bought and at its level,
 plays until the bot stops (after its one revive, or at the finish) or the
@@ -13,6 +13,14 @@ game-time limit, and reports: the wave reached (and the wave of the first
 death), the time alive before the first death, kills, coins, deaths,
 whether the boss was beaten, and the longest time a wave needed to clear
 after its spawning ended (standard mode; "stuck" when one never did).
+
+With --newcomer, no bot plays: a level-1 hero of each kind is steered by a
+new player's simple movement patterns (a circle of 12 joystick headings, one
+a second; no input at all; a random walk) in the standard mode, and a table
+gives the seconds of game time survived per hero, pattern and seed.
+
+With --boss, the bot plays the standard mode and the boss fight is timed:
+from the boss banner to the boss's death, and its stage 2 (from the rage on).
 """
 import argparse
 import json
@@ -56,6 +64,144 @@ def run_one(binary, hero, level, seed, mode, minutes, dt, assets=None):
     bot.update({"hero": hero, "level": level, "seed": seed, "mode": mode})
     bot["clear"] = longest_clear(bot, mode)
     return bot
+
+
+PATTERNS = ("circle", "idle", "walk")
+
+
+def newcomer_steps(pattern, seed, seconds, dt):
+    """Joystick steps of a newcomer's simple movement pattern: "circle" turns through 12 headings, one a
+    second, over and over; "idle" never touches the screen; "walk" takes a new random heading (and now and
+    then lets go) every second, from the run's seed."""
+    import math
+    import random
+    steps = []
+    per_second = round(1 / dt)
+    rng = random.Random(seed)
+    for sec in range(int(seconds)):
+        if pattern == "circle":
+            a = 2 * math.pi * (sec % 12) / 12
+            stick = [round(math.cos(a), 4), round(math.sin(a), 4)]
+        elif pattern == "walk":
+            a = rng.uniform(0, 2 * math.pi)
+            stick = None if rng.random() < 0.2 else [round(math.cos(a), 4), round(math.sin(a), 4)]
+        else:
+            return steps
+        steps.append({"frame": sec * per_second + 1, "joystick": stick})
+    return steps
+
+
+def run_newcomer(binary, hero, seed, pattern, seconds, dt, assets=None):
+    """One level-1 standard run with a newcomer's pattern; the seconds of game time survived (game time stops
+    at the death screen), or None when the hero is alive at the end."""
+    settings = {"characterInt": HEROES[hero], "enchantress22222": 1, "spearman22222": 1}
+    with tempfile.TemporaryDirectory(prefix="fh-newcomer-") as tmp:
+        scenario = os.path.join(tmp, "run.json")
+        dump = os.path.join(tmp, "dump.json")
+        with open(scenario, "w") as f:
+            json.dump({"scene": "boss", "settings": settings, "steps": newcomer_steps(pattern, seed, seconds, dt)},
+                      f)
+        frames = int(seconds / dt)
+        cmd = [binary, "--headless", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
+               "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
+        if assets:
+            cmd += ["--assets", assets]
+        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if proc.returncode != 0 or not os.path.exists(dump):
+            return {"hero": hero, "seed": seed, "pattern": pattern, "error": proc.stderr.strip()[-300:]}
+        with open(dump) as f:
+            d = json.load(f)
+    dead = d.get("shared", {}).get("PlayerScript", {}).get("death", False)
+    return {"hero": hero, "seed": seed, "pattern": pattern, "died": d["time"] if dead else None}
+
+
+def newcomer_table(runs, seconds, wave1=80):
+    """Seconds survived per hero, pattern and seed, and whether each pattern lives through wave 1 on at least
+    2 of 3 seeds."""
+    by = {}
+    for r in runs:
+        by.setdefault(r["hero"], {}).setdefault(r["pattern"], []).append(r)
+    seeds = sorted({r["seed"] for r in runs})
+    lines = [f"newcomer, level 1, standard: seconds survived (seeds {'/'.join(map(str, seeds))}; "
+             f"'alive' = alive at {seconds:g} s)",
+             f"{'hero':<10} " + " ".join(f"{p:<22}" for p in PATTERNS if any(p in v for v in by.values())) +
+             " wave 1"]
+    for hero, pats in by.items():
+        cells, ok = [], True
+        for p in PATTERNS:
+            if p not in pats:
+                continue
+            rs = sorted(pats[p], key=lambda r: r["seed"])
+            cell = "/".join("err" if "error" in r else ("alive" if r["died"] is None else f"{r['died']:.0f}")
+                            for r in rs)
+            lived = sum(1 for r in rs if "error" not in r and (r["died"] is None or r["died"] >= wave1))
+            ok = ok and lived >= min(2, len(rs))
+            cells.append(f"{cell:<22}")
+        lines.append(f"{hero:<10} " + " ".join(cells) + (" ok" if ok else " SHORT"))
+    return lines
+
+
+def run_boss_fight(binary, hero, level, seed, minutes, dt, assets=None):
+    """One standard bot run with the boss watched once a second: the seconds from the boss banner to its
+    death, the seconds of stage 2 (from the end of the rage pause), and whether the reward was taken."""
+    needs = WARRIOR_NEEDS if hero == "warrior" else OTHER_NEEDS
+    settings = {"characterInt": HEROES[hero], LEVEL_KEYS[hero]: level, XPMAX_KEYS[hero]: needs[level - 1],
+                "enchantress22222": 1, "spearman22222": 1}
+    per_second = round(1 / dt)
+    frames = int(minutes * 60 / dt)
+    out = {"hero": hero, "level": level, "seed": seed}
+    with tempfile.TemporaryDirectory(prefix="fh-boss-") as tmp:
+        scenario = os.path.join(tmp, "run.json")
+        dump = os.path.join(tmp, "dump.json")
+        # Waves 1 to 5 spawn for 470 s: the boss comes later.
+        steps = [{"frame": f, "dump": {"path": os.path.join(tmp, f"b{f}.json"), "types": ["BossScript"]}}
+                 for f in range(400 * per_second, frames, per_second)]
+        with open(scenario, "w") as f:
+            json.dump({"scene": "boss", "settings": settings, "steps": steps}, f)
+        cmd = [binary, "--headless", "--bot", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
+               "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
+        if assets:
+            cmd += ["--assets", assets]
+        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if proc.returncode != 0 or not os.path.exists(dump):
+            return dict(out, error=proc.stderr.strip()[-300:])
+        with open(dump) as f:
+            bot = json.load(f).get("bot", {})
+        stage2 = died = None
+        for st in steps:
+            path = st["dump"]["path"]
+            if not os.path.exists(path):
+                continue
+            with open(path) as f:
+                d = json.load(f)
+            for o in d["objects"]:
+                for c in o["components"]:
+                    if c["type"] != "BossScript":
+                        continue
+                    if stage2 is None and c["stage2"]:
+                        stage2 = d["time"]
+                    if died is None and c["dying"]:
+                        died = d["time"]
+            if died is not None:
+                break
+    banner = next((w["start"] for w in bot.get("waves", []) if int(w["wave"]) == 6), None)
+    out.update(boss=bot.get("boss", False), banner=banner, minHealth=bot.get("minHealth"),
+               fight=None if banner is None or died is None else died - banner,
+               stage2=None if stage2 is None or died is None else died - stage2)
+    return out
+
+
+def boss_table(runs):
+    lines = ["boss fight with the bot: seconds from the banner to the death (stage 2 in brackets), by seed"]
+    for r in runs:
+        if "error" in r:
+            lines.append(f"{r['hero']:<10}{r['level']:>3} {r['seed']:>3}  error: {r['error']}")
+            continue
+        fight = "-" if r["fight"] is None else f"{r['fight']:.0f} s ({r['stage2']:.0f} s)"
+        banner = "no boss" if r["banner"] is None else f"banner at {r['banner']:.0f} s"
+        lines.append(f"{r['hero']:<10}{r['level']:>3} {r['seed']:>3}  {fight:<14} {banner:<18} "
+                     f"won {'yes' if r['boss'] else 'no '}  min health {r['minHealth']}")
+    return lines
 
 
 def longest_clear(bot, mode):
@@ -130,11 +276,37 @@ def main():
     ap.add_argument("--dt", type=float, default=1 / 60, help="headless frame time")
     ap.add_argument("--json", help="also write the runs to this file")
     ap.add_argument("--assets", help="folder laid over the built-in assets (to try scene data)")
+    ap.add_argument("--newcomer", nargs="?", const=",".join(PATTERNS), metavar="PATTERNS",
+                    help="instead of the bot: a newcomer's movement patterns at level 1 (circle,idle,walk)")
+    ap.add_argument("--boss", action="store_true",
+                    help="instead of the table: the length of the boss fight and of its stage 2 (standard mode)")
+    ap.add_argument("--newcomer-seconds", type=float, default=300, help="game-time limit of a newcomer run")
     a = ap.parse_args()
     heroes = a.heroes.split(",")
     for h in heroes:
         if h not in HEROES:
             sys.exit(f"unknown hero '{h}' (warrior, spearman, enchanter, cyborg)")
+    if a.boss:
+        jobs = [(h, int(l), int(s)) for h in heroes for l in a.levels.split(",") for s in a.seeds.split(",")]
+        with ThreadPoolExecutor(a.jobs) as pool:
+            runs = list(pool.map(lambda j: run_boss_fight(a.binary, *j, a.minutes, a.dt, a.assets), jobs))
+        for line in boss_table(runs):
+            print(line)
+        return
+    if a.newcomer:
+        patterns = a.newcomer.split(",")
+        for p in patterns:
+            if p not in PATTERNS:
+                sys.exit(f"unknown pattern '{p}' ({', '.join(PATTERNS)})")
+        jobs = [(h, int(s), p) for h in heroes for p in patterns for s in a.seeds.split(",")]
+        with ThreadPoolExecutor(a.jobs) as pool:
+            runs = list(pool.map(lambda j: run_newcomer(a.binary, *j, a.newcomer_seconds, a.dt, a.assets), jobs))
+        for line in newcomer_table(runs, a.newcomer_seconds):
+            print(line)
+        if a.json:
+            with open(a.json, "w") as f:
+                json.dump(runs, f, indent=1)
+        return
     modes = a.modes.split(",")
     for m in modes:
         if m not in SCENES:
