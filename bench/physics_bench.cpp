@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawBox2D.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -99,37 +100,9 @@ struct RawWorld {
   b2World world{b2Vec2(0, 0)};
   std::vector<b2Body*> balls;
   explicit RawWorld(int n) {
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
-    world.SetAutoClearForces(false);
-    for (const Box& b : kBoxes) {
-      b2BodyDef def;
-      def.position.Set(b.cx, b.cy);
-      b2Body* body = world.CreateBody(&def);
-      b2PolygonShape shape;
-      shape.SetAsBox(b.w / 2, b.h / 2);
-      b2FixtureDef fd;
-      fd.shape = &shape;
-      fd.friction = 0;
-      body->CreateFixture(&fd);
-    }
-    for (b2Vec2 p : Spawns(n)) {
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.fixedRotation = true;
-      def.position = p;
-      b2Body* body = world.CreateBody(&def);
-      b2CircleShape shape;
-      shape.m_radius = kR;
-      b2FixtureDef fd;
-      fd.shape = &shape;
-      fd.density = 1;
-      fd.friction = 0;
-      body->CreateFixture(&fd);
-      b2MassData md{1, b2Vec2(0, 0), 0};
-      body->SetMassData(&md);
-      balls.push_back(body);
-    }
+    raw::Configure(world);
+    for (const Box& b : kBoxes) raw::AddBox(world, {b.cx, b.cy}, b.w, b.h);
+    for (b2Vec2 p : Spawns(n)) balls.push_back(raw::AddBall(world, p, kR));
   }
   void Tick() {
     for (b2Body* b : balls) b->SetLinearVelocity(Steer(b->GetPosition()));

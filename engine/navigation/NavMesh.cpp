@@ -165,14 +165,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
   std::unique_ptr<NavMesh> out(new NavMesh());
   out->impl_ = std::make_unique<Impl>();
   Impl& im = *out->impl_;
-  im.mesh = dtAllocNavMesh();
+  im.mesh.reset(dtAllocNavMesh());
   if (!im.mesh || dtStatusFailed(im.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
     return fail("cannot initialise the Detour mesh");
   }
-  im.query = dtAllocNavMeshQuery();
-  if (!im.query || dtStatusFailed(im.query->init(im.mesh, kMaxNodes))) return fail("cannot initialise the mesh query");
-  im.hasGraph = im.graph.Build(*im.mesh);
+  im.query.reset(dtAllocNavMeshQuery());
+  if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kMaxNodes)))
+    return fail("cannot initialise the mesh query");
+  im.hasCorners = im.corners.Build(*im.mesh);
   rcVcopy(im.bmin, cfg.bmin);
   rcVcopy(im.bmax, cfg.bmax);
   const float reach = std::max(1.0f, in.agentRadius * 4);
@@ -185,7 +186,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshInput& in, std::string& err
 }
 
 int NavMesh::polygonCount() const {
-  const dtNavMesh* m = impl_->mesh;
+  const dtNavMesh* m = impl_->mesh.get();
   int n = 0;
   for (int i = 0; i < m->getMaxTiles(); ++i)
     if (const dtMeshTile* t = m->getTile(i); t && t->header) n += t->header->polyCount;

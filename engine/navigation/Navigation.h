@@ -74,11 +74,11 @@ class NavAgent : public Component {
   void OnAttach() override;
   void OnDetach() override;
 
-  nav_detail::AgentState* state = nullptr;  // owned by the navigation system
- protected:
+ private:
   friend class NavigationSystem;
   Vec3 destination_;
   bool hasDestination_ = false;
+  nav_detail::AgentState* state_ = nullptr;  // the navigation system's, while attached
 };
 
 }  // namespace fh

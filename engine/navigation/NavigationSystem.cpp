@@ -1,16 +1,15 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include <DetourCommon.h>
+#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <thread>
+#include <new>
 
 #include "engine/core/Time.h"
-#include "engine/navigation/NavCorridor.h"
 #include "engine/navigation/NavMeshImpl.h"
-#include "engine/navigation/NavWorkers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -18,10 +17,11 @@ namespace fh {
 
 namespace nav_detail {
 
-constexpr int kMaxCorridor = NavCorridor::kMaxPath;
-
+// One agent's navigation: its Detour path corridor, kept between frames.
 struct AgentState {
-  NavCorridor corridor;
+  explicit AgentState(NavAgent& a) : agent(&a) {}
+  NavAgent* agent;
+  dtPathCorridor corridor;
   bool placed = false;   // the corridor starts on the mesh at the agent
   bool planned = false;  // the corridor leads toward `request`
   float request[3] = {0, 0, 0};  // the on-mesh destination last asked for
@@ -30,19 +30,6 @@ struct AgentState {
   unsigned phase = 0;    // staggers the agents' full re-plans
   Rigidbody2D* rb = nullptr;
   bool rbLooked = false;
-  // Set before the agents are updated (on the frame's thread).
-  bool active = false;       // updated this frame
-  dtPolyRef destRef = 0;     // the destination's nearest polygon, 0 for none
-  float destPt[3] = {0, 0, 0};
-  // What the update decided, applied afterwards on the frame's thread in the
-  // agents' order: the update itself only reads the scene.
-  bool placeObject = false;  // put the object on the mesh first, at placedAt
-  Vec3 placedAt;
-  bool setVelocity = false;  // give the body vel
-  bool moveObject = false;   // move the object (no body) to movedTo
-  Vec3 movedTo;
-  bool rotate = false;
-  float rotation = 0;
 };
 
 }  // namespace nav_detail
@@ -53,7 +40,10 @@ namespace {
 
 constexpr int kMaxCorners = 4;  // beyond them the remaining distance is a straight line
 constexpr unsigned kSmoothEvery = 4;  // ticks between two shortcuts of an agent's corridor
-constexpr int kMaxPath = nav_detail::kMaxCorridor;
+// Polygons a corridor keeps; a planned path has fewer, as the corridor
+// takes only paths shorter than its room.
+constexpr int kMaxCorridor = 256;
+constexpr int kMaxPlan = kMaxCorridor - 1;
 constexpr float kCornerSkip = 1.0f / 32;  // a corner this close is passed
 constexpr float kReturnTime = 0.25f;  // seconds in which a body pushed off the mesh heads back onto it
 
@@ -76,31 +66,24 @@ void LoadPolygons(std::vector<std::vector<Vec2>>& v, const json& j, LoadContext&
     if (v[i].size() < 3) ctx.fail("obstacle " + std::to_string(i) + " needs at least 3 points [x, y]");
 }
 
-// The corridor's next corners (dtPathCorridor::findCorners), the funnel run
-// over the mesh's graph where it has one.
-int FindCorners(const NavMesh::Impl& m, const NavCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
+// The corridor's next corners: dtPathCorridor::findCorners, with the funnel
+// read from the mesh's corner table where it has one.
+int FindCorners(const NavMesh::Impl& m, dtPathCorridor& cor, float* corners, unsigned char* flags, dtPolyRef* polys,
                 dtNavMeshQuery* query) {
-  int n = m.hasGraph ? m.graph.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners,
-                                            flags, polys, kMaxCorners)
-                     : -1;
-  if (n < 0) {
-    n = 0;
-    query->findStraightPath(cor.getPos(), cor.getTarget(), cor.getPath(), cor.getPathCount(), corners, flags, polys, &n,
-                            kMaxCorners);
-  }
-  // Corners on the agent itself are passed.
+  const int n = m.hasCorners ? m.corners.StraightPath(cor.getPos(), cor.getTarget(), cor.getPath(),
+                                                      cor.getPathCount(), corners, flags, polys, kMaxCorners)
+                             : -1;
+  if (n < 0) return cor.findCorners(corners, flags, polys, kMaxCorners, query, &m.filter);
+  // Corners on the agent itself are passed, as the corridor's own do.
   constexpr float kMinTargetDist = 0.01f;
   int skip = 0;
   while (skip < n && dtVdist2DSqr(&corners[skip * 3], cor.getPos()) <= kMinTargetDist * kMinTargetDist) skip++;
-  if (skip > 0) {
-    for (int i = skip; i < n; ++i) {
-      dtVcopy(&corners[(i - skip) * 3], &corners[i * 3]);
-      flags[i - skip] = flags[i];
-      polys[i - skip] = polys[i];
-    }
-    n -= skip;
+  for (int i = skip; i < n; ++i) {
+    dtVcopy(&corners[(i - skip) * 3], &corners[i * 3]);
+    flags[i - skip] = flags[i];
+    polys[i - skip] = polys[i];
   }
-  return n;
+  return n - skip;
 }
 
 }  // namespace
@@ -131,37 +114,6 @@ struct NavigationSystem::DestinationCache {
   }
   void Clear() { *this = DestinationCache{}; }
 };
-
-// The worker threads and each one's scratch: worker 0 (the frame's thread)
-// uses the mesh's own query object.
-struct NavigationSystem::Workers {
-  NavWorkers pool;
-  int requested = 1;              // threads last asked for
-  const NavMesh* mesh = nullptr;  // the queries below are set up for it
-  std::vector<dtNavMeshQuery*> queries;  // [0] unused: the mesh's own
-  // Each thread's search scratch on cache lines of its own: a search
-  // writes its heap's size at every step.
-  struct alignas(64) Scratch {
-    PolySearch search;
-  };
-  std::vector<Scratch> searches;
-  ~Workers() { Free(); }
-  void Free() {
-    for (dtNavMeshQuery* q : queries)
-      if (q) dtFreeNavMeshQuery(q);
-    queries.clear();
-    mesh = nullptr;
-  }
-};
-
-int NavigationSystem::DefaultThreads() {
-#ifdef __EMSCRIPTEN__
-  return 1;  // the browser build runs on one thread
-#else
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores >= 2 ? 2 : 1;
-#endif
-}
 
 // ---------------------------------------------------------------- components
 
@@ -204,15 +156,15 @@ void NavAgent::SetDestination(Vec3 target) {
   hasDestination_ = true;
 }
 
-bool NavAgent::hasPath() const { return hasDestination_ && state && state->planned; }
+bool NavAgent::hasPath() const { return hasDestination_ && state_ && state_->planned; }
 
 float NavAgent::remainingDistance() const {
   if (!hasDestination_) return 0;
-  if (!state || !state->planned) return -1;
-  return state->remaining;
+  if (!state_ || !state_->planned) return -1;
+  return state_->remaining;
 }
 
-Vec3 NavAgent::velocity() const { return state ? Vec3(state->vel.x, state->vel.y, 0) : Vec3(); }
+Vec3 NavAgent::velocity() const { return state_ ? Vec3(state_->vel.x, state_->vel.y, 0) : Vec3(); }
 
 void NavAgent::OnAttach() {
   if (auto* s = Sys()) s->Attach(*this);
@@ -224,12 +176,9 @@ void NavAgent::OnDetach() {
 // ---------------------------------------------------------------- service
 
 NavigationSystem::NavigationSystem(Engine& engine)
-    : engine_(engine), destCache_(std::make_unique<DestinationCache>()), workers_(std::make_unique<Workers>()) {}
+    : engine_(engine), destCache_(std::make_unique<DestinationCache>()) {}
 
-NavigationSystem::~NavigationSystem() {
-  OnSceneUnloading();
-  workers_.reset();
-}
+NavigationSystem::~NavigationSystem() { OnSceneUnloading(); }
 
 void NavigationSystem::Attach(NavSurface& s) {
   surfaces_.push_back(&s);
@@ -244,27 +193,24 @@ void NavigationSystem::Detach(NavSurface& s) {
 }
 
 void NavigationSystem::Attach(NavAgent& a) {
-  if (a.state) return;
-  a.state = new AgentState();
-  a.state->phase = static_cast<unsigned>(agents_.size());
-  agents_.push_back(&a);
+  if (a.state_) return;
+  auto s = std::make_unique<AgentState>(a);
+  if (!s->corridor.init(kMaxCorridor)) throw std::bad_alloc();
+  s->phase = static_cast<unsigned>(agents_.size());
+  a.state_ = s.get();
+  agents_.push_back(std::move(s));
 }
 
 void NavigationSystem::Detach(NavAgent& a) {
-  auto it = std::find(agents_.begin(), agents_.end(), &a);
+  auto it = std::find_if(agents_.begin(), agents_.end(), [&](const auto& s) { return s->agent == &a; });
   if (it != agents_.end()) agents_.erase(it);
-  delete a.state;
-  a.state = nullptr;
+  a.state_ = nullptr;
 }
 
 void NavigationSystem::OnSceneUnloading() {
-  for (NavAgent* a : agents_) {
-    delete a->state;
-    a->state = nullptr;
-  }
+  for (auto& s : agents_) s->agent->state_ = nullptr;
   agents_.clear();
   surfaces_.clear();
-  workers_->Free();
   mesh_.reset();
   destCache_->Clear();
   dirty_ = true;
@@ -284,9 +230,9 @@ void NavigationSystem::EnsureMesh() {
   if (!dirty_ && version == builtObstacleVersion_) return;
   auto resetAgents = [&] {
     destCache_->Clear();
-    for (NavAgent* a : agents_) {
-      a->state->placed = false;
-      a->state->planned = false;
+    for (auto& a : agents_) {
+      a->placed = false;
+      a->planned = false;
     }
   };
   if (surfaces_.empty()) {
@@ -312,106 +258,38 @@ void NavigationSystem::EnsureMesh() {
   std::string error;
   auto built = NavMesh::Build(in, error);
   if (!built) throw DataError(where(s) + ": cannot build the navigation mesh: " + error);
-  workers_->Free();
   mesh_ = std::move(built);
   dirty_ = false;
   builtObstacleVersion_ = version;
   resetAgents();
 }
 
-// The workers' queries are made for the first upkeep that is spread: a
-// game whose crowds stay small makes neither threads nor queries.
-void NavigationSystem::EnsureWorkers(int work) {
-  Workers& w = *workers_;
-  const int want = std::max(1, threads);
-  if (w.requested != want) {
-    w.pool.Resize(want);
-    w.requested = want;
-  }
-  if (w.mesh != mesh_.get()) {
-    w.Free();
-    w.mesh = mesh_.get();
-  }
-  const int n = w.pool.Spreads(work) ? w.pool.threads() : 1;
-  if (static_cast<int>(w.searches.size()) < n) w.searches.resize(n);
-  if (static_cast<int>(w.queries.size()) >= n) return;
-  w.queries.resize(n, nullptr);
-  for (int i = 1; i < n; ++i) {
-    if (w.queries[i]) continue;
-    w.queries[i] = dtAllocNavMeshQuery();
-    if (!w.queries[i] || dtStatusFailed(w.queries[i]->init(mesh_->impl().mesh, 4096))) {
-      // Out of memory: keep to the frame's thread.
-      w.Free();
-      w.mesh = mesh_.get();
-      w.queries.assign(1, nullptr);
-      w.pool.Resize(1);
-      return;
-    }
-  }
-}
-
-int NavigationSystem::threadsUsed() const { return workers_->pool.lastThreads(); }
-
 void NavigationSystem::AfterFrameTicks(float dt) {
   if (dt <= 0) return;  // frozen: agents stand still
   EnsureMesh();
   if (!mesh_) return;
-  const int count = static_cast<int>(agents_.size());
   tick_++;
-  int plans = 0;
-  for (NavAgent* a : agents_) plans += PrepareAgent(*a) ? 1 : 0;
-  // A crowd that plans its paths every tick gains from spreading sooner (a
-  // hundred such agents: the upkeep takes half the time on two threads), so
-  // a plan counts as two more jobs.
-  const int work = count + 2 * plans;
-  EnsureWorkers(work);
-  workers_->pool.Run(count, [&](int i, int worker) { UpdateAgent(*agents_[i], dt, worker); }, work);
-  for (NavAgent* a : agents_) ApplyAgent(*a);
-}
-
-bool NavigationSystem::PrepareAgent(NavAgent& a) {
-  AgentState& s = *a.state;
-  GameObject& obj = a.gameObject();
-  s.placeObject = s.setVelocity = s.moveObject = s.rotate = false;
-  s.active = !obj.removed() && obj.activeInHierarchy();
-  if (!s.active) return false;
-  if (!s.rbLooked) {
-    s.rb = obj.GetComponent<Rigidbody2D>();
-    s.rbLooked = true;
-  }
-  s.destRef = 0;
-  if (a.hasDestination_ && std::isfinite(a.destination_.x) && std::isfinite(a.destination_.y)) {
-    const auto& dest = destCache_->Get(mesh_->impl(), a.destination_.xy());
-    s.destRef = dest.ref;
-    dtVcopy(s.destPt, dest.pt);
-  }
-  return s.destRef && PlansNow(s);
+  for (auto& s : agents_) UpdateAgent(*s, dt);
 }
 
 bool NavigationSystem::PlansNow(const AgentState& s) const {
   return !s.planned || (tick_ + s.phase) % static_cast<unsigned>(std::max(1, replanInterval)) == 0;
 }
 
-void NavigationSystem::ApplyAgent(NavAgent& a) {
-  AgentState& s = *a.state;
-  if (!s.active) return;
-  Transform& t = a.gameObject().transform();
-  if (s.placeObject) t.setPosition(s.placedAt);
-  if (s.setVelocity) s.rb->setVelocity(s.vel);
-  if (s.moveObject) t.setPosition(s.movedTo);
-  if (s.rotate) t.setRotation(s.rotation);
-}
-
-// Runs on any worker: reads the scene, writes only the agent's own state.
-void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
-  AgentState& s = *a.state;
-  if (!s.active) return;
+void NavigationSystem::UpdateAgent(AgentState& s, float dt) {
+  NavAgent& a = *s.agent;
   GameObject& obj = a.gameObject();
-  NavMesh::Impl& m = mesh_->impl();
-  dtNavMeshQuery* query = worker == 0 ? m.query : workers_->queries[worker];
-  PolySearch& search = workers_->searches[worker].search;
-  const NavQueryContext q{m.hasGraph ? &m.graph : nullptr, &search, query, &m.filter};
-  NavCorridor& cor = s.corridor;
+  if (obj.removed() || !obj.activeInHierarchy()) return;
+  if (!s.rbLooked) {
+    s.rb = obj.GetComponent<Rigidbody2D>();
+    s.rbLooked = true;
+  }
+  const bool hasDestination =
+      a.hasDestination_ && std::isfinite(a.destination_.x) && std::isfinite(a.destination_.y);
+  const NavMesh::Impl& m = mesh_->impl();
+  dtNavMeshQuery* query = m.query.get();
+  const dtQueryFilter* filter = &m.filter;
+  dtPathCorridor& cor = s.corridor;
   Rigidbody2D* rb = (s.rb && s.rb->bodyType != BodyType::Static) ? s.rb : nullptr;
   Transform& t = obj.transform();
   const Vec3 p3 = t.position();
@@ -422,14 +300,13 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   // Keep the corridor's start at the agent.
   auto place = [&](bool moveObject) {
     float np[3];
-    dtPolyRef ref = m.Nearest(query, pos, np);
+    dtPolyRef ref = m.Nearest(pos, np);
     if (!ref) return false;
     cor.reset(ref, np);
     s.placed = true;
     s.planned = false;
     if (moveObject && dtVdist2DSqr(np, pos) > 1e-10f) {
-      s.placeObject = true;
-      s.placedAt = Vec3(np[0], np[2], p3.z);
+      t.setPosition(Vec3(np[0], np[2], p3.z));
       dtVcopy(pos, np);
     }
     return true;
@@ -437,33 +314,34 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   if (!s.placed) {
     if (!place(true)) return;
   } else if (!dtVequal(pos, cor.getPos())) {
-    cor.movePosition(pos, q);
+    cor.movePosition(pos, query, filter);
     const float lost = 2 * a.radius + 0.5f;
     if (dtVdist2DSqr(cor.getPos(), pos) > lost * lost && !place(!rb)) return;
   }
 
-  if (!a.hasDestination_ || !std::isfinite(a.destination_.x) || !std::isfinite(a.destination_.y)) {
+  if (!hasDestination) {
     s.remaining = 0;
     return;
   }
 
   // Follow the destination with the corridor; plan anew where it cannot.
-  if (!s.destRef) return;
-  const float* destPt = s.destPt;
+  const auto& dest = destCache_->Get(m, a.destination_.xy());
+  if (!dest.ref) return;
+  const float* destPt = dest.pt;
   bool replan = PlansNow(s);
   if (!replan && !dtVequal(destPt, s.request)) {
-    cor.moveTargetPosition(destPt, q);
+    cor.moveTargetPosition(destPt, query, filter);
     if (dtVdist2DSqr(cor.getTarget(), destPt) > 1e-6f) replan = true;
     else dtVcopy(s.request, destPt);
   }
   if (replan) {
-    dtPolyRef path[kMaxPath];
-    const int n =
-        m.FindPolyPath(search, query, cor.getFirstPoly(), s.destRef, cor.getPos(), destPt, path, kMaxPath);
+    dtPolyRef path[kMaxPlan];
+    int n = 0;
+    query->findPath(cor.getFirstPoly(), dest.ref, cor.getPos(), destPt, filter, path, &n, kMaxPlan);
     if (n > 0) {
       float end[3];
       dtVcopy(end, destPt);
-      if (path[n - 1] != s.destRef) query->closestPointOnPoly(path[n - 1], destPt, end, nullptr);
+      if (path[n - 1] != dest.ref) query->closestPointOnPoly(path[n - 1], destPt, end, nullptr);
       cor.setCorridor(end, path, n);
     }
     dtVcopy(s.request, destPt);
@@ -473,7 +351,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   float corners[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];
   dtPolyRef polys[kMaxCorners];
-  int n = FindCorners(m, cor, corners, flags, polys, query);
+  const int n = FindCorners(m, cor, corners, flags, polys, query);
   const float* cp = cor.getPos();
   float remaining = 0;
   const float* prev = cp;
@@ -485,7 +363,7 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   s.remaining = remaining;
   // Shortcut the corridor where the corner after next is in sight.
   if (n > 1 && (tick_ + s.phase) % kSmoothEvery == 0)
-    cor.optimizePathVisibility(&corners[3], 30 * a.radius, q);
+    cor.optimizePathVisibility(&corners[3], 30 * a.radius, query, filter);
 
   // Desired velocity toward the next corner.
   const float step = rb ? Time::kFixedStep : dt;
@@ -524,20 +402,16 @@ void NavigationSystem::UpdateAgent(NavAgent& a, float dt, int worker) {
   }
   s.vel = vel;
   if (rb) {
-    s.setVelocity = true;
+    rb->setVelocity(vel);
   } else if (vel.x != 0 || vel.y != 0) {
     float np[3] = {cp[0] + vel.x * dt, 0, cp[2] + vel.y * dt};
     float before[3];
     dtVcopy(before, cp);
-    cor.movePosition(np, q);
-    s.moveObject = true;
-    s.movedTo = Vec3(cor.getPos()[0], cor.getPos()[2], p3.z);
+    cor.movePosition(np, query, filter);
+    t.setPosition(Vec3(cor.getPos()[0], cor.getPos()[2], p3.z));
     s.remaining = std::max(0.0f, s.remaining - Dist2D(before, cor.getPos()));
   }
-  if (a.updateRotation && vel.length() > 1e-4f) {
-    s.rotate = true;
-    s.rotation = std::atan2(vel.y, vel.x) * kRad2Deg;
-  }
+  if (a.updateRotation && vel.length() > 1e-4f) t.setRotation(std::atan2(vel.y, vel.x) * kRad2Deg);
 }
 
 FH_REGISTER(NavSurface)

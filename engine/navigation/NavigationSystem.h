@@ -56,18 +56,6 @@ class NavigationSystem : public System {
   // agents); between them the kept corridor follows the destination.
   int replanInterval = 50;
 
-  // Threads that share the agents' path upkeep, this one included; each has
-  // its own mesh query. Results and their order do not depend on it (the
-  // agents' moves are applied on this thread in creation order). The
-  // default is 2 where the machine has 2 cores or more: a phone's game
-  // should not spread over many cores for a few dozen agents.
-  int threads = DefaultThreads();
-  static int DefaultThreads();
-  // Threads that shared the last frame's upkeep: 1 for a crowd too small to
-  // be worth spreading (under 256 agents, a plan counted as three), else up
-  // to threads.
-  int threadsUsed() const;
-
   // ---- used by the components ----
   void Attach(NavSurface& s);
   void Detach(NavSurface& s);
@@ -76,23 +64,18 @@ class NavigationSystem : public System {
 
  private:
   void EnsureMesh();
-  bool PrepareAgent(NavAgent& a);  // true when the agent plans its path this tick
   bool PlansNow(const nav_detail::AgentState& s) const;  // a full plan is due (or none was made)
-  void UpdateAgent(NavAgent& a, float dt, int worker);
-  void ApplyAgent(NavAgent& a);
-  void EnsureWorkers(int work);
+  void UpdateAgent(nav_detail::AgentState& s, float dt);
 
   Engine& engine_;
   std::vector<NavSurface*> surfaces_;
-  std::vector<NavAgent*> agents_;  // creation order
+  std::vector<std::unique_ptr<nav_detail::AgentState>> agents_;  // creation order
   std::unique_ptr<NavMesh> mesh_;
   bool dirty_ = true;
   unsigned builtObstacleVersion_ = 0;
   long long tick_ = 0;
   struct DestinationCache;
   std::unique_ptr<DestinationCache> destCache_;
-  struct Workers;
-  std::unique_ptr<Workers> workers_;
 };
 
 }  // namespace fh

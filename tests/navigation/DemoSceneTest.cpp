@@ -10,10 +10,10 @@
 namespace fh {
 namespace {
 
-// The physics demo scene, played as the headless runner plays it, read back
-// through the state dump.
+// The physics demo scene (its behaviours: DemoBehaviours.cpp), played as the
+// headless runner plays it, read back through the state dump.
 TEST(PhysicsDemoScene, ChasersReachTheRunnerAroundObstaclesAndTriggersFire) {
-  Engine e(test::HeadlessOptions());
+  Engine e(test::HeadlessOptions(FH_TEST_FIXTURES "/../navigation/fixtures"));
   e.LoadSceneNow("physics_demo");
   auto chaserDistances = [&] {
     json d = e.Dump();

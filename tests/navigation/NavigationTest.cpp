@@ -231,6 +231,32 @@ TEST(Navigation, ACrowdOfBodiesChasingOnePointDoesNotCollapse) {
   EXPECT_LT(farthest, 2.0f) << "yet all gathered round the point";
 }
 
+// Agents removed halfway take their navigation state with them; the others,
+// and one added afterwards, keep their own paths and arrive.
+TEST(Navigation, AgentsComingAndGoingKeepEachOthersPaths) {
+  Engine e(test::HeadlessOptions());
+  Floor();
+  Wall({0, 0}, {1, 8});
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 6; ++i) {
+    agents.push_back(Walker({-8, -5 + 2.0f * i}, i % 2 == 0));
+    agents.back()->SetDestination({8, -5 + 2.0f * (5 - i), 0});
+  }
+  test::Frames(e, 40);
+  for (int i = 1; i < 6; i += 2) Scene::Remove(&agents[i]->gameObject());
+  test::Frames(e, 1);
+  NavAgent* late = Walker({8, 8}, true);
+  late->SetDestination({-8, 8, 0});
+  EXPECT_FALSE(late->hasPath()) << "no path before its first frame";
+  test::Frames(e, 600);
+  for (int i = 0; i < 6; i += 2) {
+    EXPECT_NEAR(Distance(agents[i]->transform().position(), {8, -5 + 2.0f * (5 - i), 0}), 0, 0.1f) << "agent " << i;
+    EXPECT_TRUE(agents[i]->hasPath());
+  }
+  EXPECT_NEAR(Distance(late->transform().position(), {-8, 8, 0}), 0, 0.1f);
+  EXPECT_NEAR(late->remainingDistance(), 0, 0.1f);
+}
+
 TEST(Navigation, MeshThatCannotBeBuiltIsASceneDataError) {
   Engine e(test::HeadlessOptions(FH_TEST_FIXTURES "/../navigation/fixtures"));
   struct Case {

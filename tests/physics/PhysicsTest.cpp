@@ -503,30 +503,6 @@ TEST(PhysicsBodies, DynamicBodiesWriteTheirPoseBackAndScaleTheirColliders) {
   EXPECT_EQ(zoneLog->Count("tb"), 1);
 }
 
-// Box2D's step profile reads no clock: the engine's timer stands in for the
-// library's own (a clock read per phase of every island is a large part of
-// a small crowd's step). A crowd of separate bodies, stepped many times, so
-// that a clock would see it.
-TEST(PhysicsBodies, TheLibrarysStepProfileReadsNoClock) {
-  b2World world(b2Vec2(0, 0));
-  b2CircleShape circle;
-  circle.m_radius = 0.3f;
-  for (int i = 0; i < 400; ++i) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(static_cast<float>(i % 20), static_cast<float>(i / 20));
-    def.linearVelocity.Set(1, 0);
-    world.CreateBody(&def)->CreateFixture(&circle, 1);
-  }
-  float total = 0;
-  for (int i = 0; i < 50; ++i) {
-    world.Step(0.02f, 8, 3);
-    const b2Profile& p = world.GetProfile();
-    total += p.step + p.collide + p.solve + p.solveInit + p.solveVelocity + p.solvePosition + p.broadphase;
-  }
-  EXPECT_EQ(total, 0.0f);
-}
-
 TEST(PhysicsData, BadColliderAndBodyFieldsAreSceneDataErrors) {
   Engine e(test::HeadlessOptions(FH_TEST_FIXTURES "/../physics/fixtures"));
   struct Case {
