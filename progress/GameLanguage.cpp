@@ -149,6 +149,11 @@ void GameLanguage::WordDefine() {
       {"yes", "evet"},
       {"no", "hay\u0131r"},
       {"not enough coins", "yeterli alt\u0131n yok"},
+      // The notices of a store that a lock kept from saving at the last quit.
+      {"The last game's progress was kept aside and is saved now",
+       "Son oyunun ilerlemesi bir kenarda tutuldu ve \u015fimdi kaydedildi"},
+      {"The last game's progress is kept aside and will be saved",
+       "Son oyunun ilerlemesi bir kenarda tutuluyor ve kaydedilecek"},
   };
 }
 

@@ -1,9 +1,15 @@
 #include "engine/core/Engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Comfort.h"
@@ -41,10 +47,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (!options_.profileDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options_.profileDir, ec);
-    logFile_ = std::fopen((options_.profileDir + "/fourheroes.log").c_str(), "a");
+    OpenLogFile(options_.profileDir + "/fourheroes.log");
   }
   assets_ = std::make_unique<AssetLoader>(AssetLoader::DefaultBuiltinDir(), options_.assetsOverlay);
   store_ = std::make_unique<SettingsStore>(options_.profileDir);
+  if (!store_->keptAsideNotice().empty()) ShowNotice(store_->keptAsideNotice());
   Comfort::WriteDefaults(*store_);
   NoticeIfNotSaving();
   auto factories = SystemFactories();
@@ -56,7 +63,9 @@ Engine::~Engine() {
   UnloadAll();
   store_->Commit();
   systems_.clear();
+  store_.reset();  // its last words at quit (a lock that kept changes out) still reach the log file
   if (logFile_) std::fclose(logFile_);
+  logFile_ = nullptr;
   Input::state() = Input::State{};
   g_current = nullptr;
 }
@@ -413,6 +422,22 @@ void Engine::FinishFrame(bool draw) {
 }
 
 // ---------------------------------------------------------------- log and dump
+
+// Appends to the log only if it is a regular file of its own: a link there
+// (or a pipe, a device) would send the game's lines elsewhere, so the log
+// file is left out for the session and that is said.
+void Engine::OpenLogFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  std::string why = fd < 0 ? (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno)) : "";
+  struct stat st{};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) why = "it is not a regular file";
+  if (why.empty()) logFile_ = fdopen(fd, "a");
+  if (!logFile_) {
+    if (fd >= 0) close(fd);
+    Log::Error("not writing the log file " + path + " (" + (why.empty() ? std::strerror(errno) : why) +
+               "); log lines go to standard error only");
+  }
+}
 
 void Engine::AddLog(bool error, const std::string& text) {
   logLines_.push_back({clock_.frame, error, text});

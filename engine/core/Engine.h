@@ -254,6 +254,7 @@ class Engine {
   std::vector<LogLine> logLines_;
   std::map<std::string, std::function<json()>> dumpSections_;
   FILE* logFile_ = nullptr;
+  void OpenLogFile(const std::string& path);
   std::map<std::string, double> failedLookups_;  // name -> first failure (unscaled time), -1 once logged
   std::string notice_;
   double noticeUntil_ = 0;  // unscaled time

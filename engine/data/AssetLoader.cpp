@@ -1,5 +1,7 @@
 #include "engine/data/AssetLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,8 @@
 namespace fh {
 
 namespace fs = std::filesystem;
+
+int AssetLoader::maxObjectsPerLoad = 100000;
 
 namespace {
 
@@ -273,6 +277,102 @@ class TreeBuilder {
   std::vector<PendingFields> pending_;
 };
 
+
+// Counts, from the files alone, the objects a build would make, before any
+// is made: a few small templates that each copy the next ten times would
+// otherwise fill the memory. It follows the chain of template copies too,
+// so a template copied inside a copy of itself is refused naming the file
+// where the loop closes.
+class CopyCounter {
+ public:
+  CopyCounter(AssetLoader& loader, const std::string& rootFile) : loader_(loader), chain_{rootFile} {}
+
+  // Objects made by a list of OBJECTs of file (a scene's).
+  uint64_t CountAll(const json& list, const std::string& file) {
+    uint64_t n = 0;
+    for (auto& j : list) n = Add(n, Count(j, file, ""));
+    return n;
+  }
+
+  // Objects made by OBJECT j of file under the object at path parent
+  // (broken parts count one; the builder names them).
+  uint64_t Count(const json& j, const std::string& file, const std::string& parent) {
+    if (!j.is_object()) return 1;
+    const bool copy = j.contains("template") && j["template"].is_string();
+    const std::string tfile = copy ? AssetLoader::TemplateFile(j["template"].get<std::string>()) : "";
+    const std::string name = NameOf(j);
+    const std::string path = parent.empty() ? name : parent + "/" + name;
+    uint64_t n = copy ? CountCopy(tfile, file, path) : 1;
+    if (j.contains("children") && j["children"].is_array())
+      for (auto& child : j["children"]) n = Add(n, Count(child, file, path));
+    return n;
+  }
+
+  // Refuses a build of total objects beyond the limit, naming the smallest
+  // template one copy of which is already too many, else the root file.
+  void CheckTotal(uint64_t total) const {
+    const uint64_t limit = static_cast<uint64_t>(AssetLoader::maxObjectsPerLoad);
+    if (total <= limit) return;
+    const std::string allowed = "more than the " + std::to_string(limit) + " allowed per scene load or template copy";
+    if (!culprit_.empty())
+      throw DataError(culprit_ + ": one copy makes " + std::to_string(culpritCount_) + " objects, " + allowed +
+                      " (copies: " + culpritChain_ + "; the whole load would make " + std::to_string(total) + ")");
+    throw DataError(chain_.front() + ": would make " + std::to_string(total) + " objects, " + allowed);
+  }
+
+ private:
+  // The name the builder gives the object of j: its own, else that of the
+  // root of the template it copies (followed a few levels).
+  std::string NameOf(const json& j, int depth = 0) {
+    if (!j.is_object()) return "";
+    if (j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+    if (depth > 32 || !j.contains("template") || !j["template"].is_string()) return "";
+    const std::string tfile = AssetLoader::TemplateFile(j["template"].get<std::string>());
+    return loader_.Resolve(tfile).empty() ? "" : NameOf(loader_.Json(tfile), depth + 1);
+  }
+
+  // Objects one copy of tfile makes, for the object at path of file.
+  uint64_t CountCopy(const std::string& tfile, const std::string& file, const std::string& path) {
+    if (std::find(chain_.begin(), chain_.end(), tfile) != chain_.end())
+      throw DataError(file + ": object '" + path + "': copies the template '" + tfile +
+                      "' inside a copy of itself (copies: " + Chain(tfile) + ")");
+    if (auto it = perCopy_.find(tfile); it != perCopy_.end()) return it->second;
+    if (loader_.Resolve(tfile).empty()) return 1;
+    chain_.push_back(tfile);
+    const json& tj = loader_.Json(tfile);
+    uint64_t n = 1;  // the copy's root is the object at path
+    if (tj.is_object() && tj.contains("template") && tj["template"].is_string())
+      n = CountCopy(AssetLoader::TemplateFile(tj["template"].get<std::string>()), tfile, path);
+    if (tj.is_object() && tj.contains("children") && tj["children"].is_array())
+      for (auto& child : tj["children"]) n = Add(n, Count(child, tfile, path));
+    chain_.pop_back();
+    perCopy_[tfile] = n;  // a copy makes the same objects wherever it stands
+    if (n > static_cast<uint64_t>(AssetLoader::maxObjectsPerLoad) && culprit_.empty()) {
+      culprit_ = tfile;
+      culpritCount_ = n;
+      culpritChain_ = Chain(tfile);
+    }
+    return n;
+  }
+
+  std::string Chain(const std::string& last) const {
+    std::string out;
+    for (auto& f : chain_) out += f + " > ";
+    return out + last;
+  }
+
+  static uint64_t Add(uint64_t a, uint64_t b) {
+    constexpr uint64_t kMax = uint64_t(1) << 62;
+    return a + b > kMax ? kMax : a + b;
+  }
+
+  AssetLoader& loader_;
+  std::map<std::string, uint64_t> perCopy_;  // template file -> objects one copy makes
+  std::vector<std::string> chain_;  // the root file, then each template being copied
+  std::string culprit_, culpritChain_;
+  uint64_t culpritCount_ = 0;
+};
+
 }  // namespace
 
 AssetLoader::AssetLoader(std::string builtinDir, std::string overlayDir)
@@ -341,6 +441,8 @@ BuiltTree AssetLoader::BuildScene(const std::string& name) {
   FileLoadContext ctx(*this, file);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     ctx.fail("a scene file is {\"objects\": [...]}");
+  CopyCounter counter(*this, file);
+  counter.CheckTotal(counter.CountAll(j["objects"], file));
   TreeBuilder b(*this);
   Scope scope;
   for (auto& oj : j["objects"]) b.tree.roots.push_back(b.BuildObject(oj, nullptr, scope, file, 0));
@@ -351,6 +453,8 @@ BuiltTree AssetLoader::BuildScene(const std::string& name) {
 BuiltTree AssetLoader::BuildTemplate(const std::string& path) {
   std::string file = TemplateFile(path);
   const json& j = Json(file);
+  CopyCounter counter(*this, file);
+  counter.CheckTotal(counter.Count(j, file, ""));
   TreeBuilder b(*this);
   Scope scope;
   b.tree.roots.push_back(b.BuildObject(j, nullptr, scope, file, 0));

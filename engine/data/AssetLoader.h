@@ -35,6 +35,10 @@
 // "sounds/hit.wav"). A folder given with --assets is laid over the built-in
 // assets: a file there replaces the built-in file of the same path.
 //
+// A scene load, or one copy of a template, makes at most maxObjectsPerLoad
+// objects; a template copied inside a copy of itself is refused. Both are
+// found from the files before any object is made.
+//
 // Every error is a DataError naming the file, the object and the field.
 #include <map>
 #include <memory>
@@ -83,6 +87,9 @@ class AssetLoader {
   static std::string TemplateFile(const std::string& path);
 
   const std::string& builtinDir() const { return builtin_; }
+
+  // Most objects one scene load or template copy may make (tests lower it).
+  static int maxObjectsPerLoad;
 
  private:
   friend class FileLoadContext;

@@ -45,6 +45,9 @@ class SpriteRenderer : public Component {
   bool inView_ = false;      // was inside the camera's view at the last check
   // Whether a behaviour on the object hears OnLeftView.
   bool watched_ = false;
+  // Places in the render service's sprite and watched lists (npos: in none),
+  // so that leaving them costs no search.
+  size_t slot_ = static_cast<size_t>(-1), watchSlot_ = static_cast<size_t>(-1);
   // The entry found for resolvedName_ in resolvedIn_.
   mutable std::string resolvedName_;
   mutable const AtlasSprite* resolved_ = nullptr;

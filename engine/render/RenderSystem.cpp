@@ -80,15 +80,28 @@ bool Watched(const SpriteRenderer& s) {
 }  // namespace
 
 void RenderSystem::Add(SpriteRenderer* s) {
+  s->slot_ = sprites_.size();
   sprites_.push_back(s);
   s->watched_ = Watched(*s);
-  if (s->watched_) watched_.push_back(s);
+  if (s->watched_) {
+    s->watchSlot_ = watched_.size();
+    watched_.push_back(s);
+  }
 }
 
+// Constant time: the place is left empty and the lists close up once per
+// frame (Compact), so unloading a scene of many sprites stays linear.
 void RenderSystem::Remove(SpriteRenderer* s) {
-  auto it = std::find(sprites_.begin(), sprites_.end(), s);
-  if (it != sprites_.end()) { *it = nullptr; dirty_ = true; }
-  if (s->watched_) std::replace(watched_.begin(), watched_.end(), s, static_cast<SpriteRenderer*>(nullptr));
+  constexpr size_t npos = static_cast<size_t>(-1);
+  if (s->slot_ < sprites_.size() && sprites_[s->slot_] == s) {
+    sprites_[s->slot_] = nullptr;
+    dirty_ = true;
+  }
+  if (s->watchSlot_ < watched_.size() && watched_[s->watchSlot_] == s) {
+    watched_[s->watchSlot_] = nullptr;
+    dirty_ = true;
+  }
+  s->slot_ = s->watchSlot_ = npos;
 }
 
 void RenderSystem::Rewatch() {
@@ -97,7 +110,11 @@ void RenderSystem::Rewatch() {
   for (SpriteRenderer* s : sprites_) {
     if (!s) continue;
     s->watched_ = Watched(*s);
-    if (s->watched_) watched_.push_back(s);
+    s->watchSlot_ = static_cast<size_t>(-1);
+    if (s->watched_) {
+      s->watchSlot_ = watched_.size();
+      watched_.push_back(s);
+    }
   }
 }
 
@@ -109,6 +126,8 @@ void RenderSystem::Compact() {
   if (!dirty_) return;
   sprites_.erase(std::remove(sprites_.begin(), sprites_.end(), nullptr), sprites_.end());
   watched_.erase(std::remove(watched_.begin(), watched_.end(), nullptr), watched_.end());
+  for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->slot_ = i;
+  for (size_t i = 0; i < watched_.size(); ++i) watched_[i]->watchSlot_ = i;
   dirty_ = false;
 }
 

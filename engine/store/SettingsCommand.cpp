@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -188,8 +189,15 @@ int RunSettingsCommand(const std::vector<std::string>& args, const std::string& 
   } else {
     store.SetString(key, std::get<std::string>(value));
   }
-  if (!store.Commit()) {
-    err << "fourheroes settings: could not write " << store.path() << "\n";
+  // The exit status tells whether the change is in the store when the
+  // command ends: Finish waits out a lock as patiently as opening did.
+  if (!store.Finish()) {
+    err << "fourheroes settings: could not write " << store.path();
+    std::error_code ec;
+    if (store.waitingForLock() && std::filesystem::exists(store.sidePath(), ec))
+      err << " (locked by another process); the change is kept in " << store.sidePath()
+          << " and saved at the next start";
+    err << "\n";
     return 1;
   }
   return 0;

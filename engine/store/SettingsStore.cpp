@@ -1,16 +1,21 @@
 #include "engine/store/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -94,13 +99,22 @@ int SettingsStore::openBusyTimeoutMs = 3000;
 int SettingsStore::retryIntervalMs = 1000;
 
 SettingsStore::SettingsStore(const std::string& dir) : dir_(dir) {
-  if (!dir_.empty()) Open();
+  if (dir_.empty()) return;
+  Open();
+  MergeSideFile();
 }
 
 SettingsStore::~SettingsStore() {
-  if (mode_ == Mode::Retrying) RetryLocked(openBusyTimeoutMs);  // a last, patient try on quit
-  Commit();
+  if (!finished_) Finish();
   Close();
+}
+
+bool SettingsStore::Finish() {
+  if (finished_) return dirty_.empty();
+  finished_ = true;
+  if (!Commit() && mode_ == Mode::Retrying) RetryLocked(openBusyTimeoutMs);  // a last, patient try
+  if (mode_ == Mode::Retrying && !dirty_.empty()) WriteSideFile();
+  return dirty_.empty();
 }
 
 SettingsStore::Failure SettingsStore::Classify(int rc) {
@@ -427,6 +441,201 @@ void SettingsStore::StopSaving(const std::string& why) {
              "); progress will not be saved this session, play goes on with settings kept in memory");
 }
 
+// ---------------------------------------------------------------- side file
+
+namespace {
+
+json EncodeValue(const SettingsStore::Value& v) {
+  if (const int* i = std::get_if<int>(&v)) return {{"int", *i}};
+  if (const float* f = std::get_if<float>(&v)) {
+    if (std::isfinite(*f)) return {{"float", *f}};
+    return {{"float", std::isnan(*f) ? "nan" : *f > 0 ? "inf" : "-inf"}};  // JSON has no such numbers
+  }
+  return {{"string", std::get<std::string>(v)}};
+}
+
+bool DecodeValue(const json& j, SettingsStore::Value& out) {
+  if (!j.is_object() || j.size() != 1) return false;
+  const std::string& type = j.begin().key();
+  const json& v = j.begin().value();
+  if (type == "int" && v.is_number_integer()) {
+    const auto i = v.get<long long>();
+    if (i < INT_MIN || i > INT_MAX) return false;
+    out = static_cast<int>(i);
+  } else if (type == "float" && v.is_number()) {
+    const double d = v.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+  } else if (type == "float" && (v == "nan" || v == "inf" || v == "-inf")) {
+    const float inf = std::numeric_limits<float>::infinity();
+    out = v == "nan" ? std::numeric_limits<float>::quiet_NaN() : v == "inf" ? inf : -inf;
+  } else if (type == "string" && v.is_string()) {
+    out = v.get<std::string>();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads a side file, never through a link nor from anything but a regular
+// file. Empty `why` and false: there is none.
+bool ReadSide(const std::string& path, std::string& text, std::string& why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return false;
+  }
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    close(fd);
+    return false;
+  }
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  if (n < 0) why = std::strerror(errno);
+  close(fd);
+  return n == 0;
+}
+
+// The changes of a side file: key -> value, or no value for a deleted key.
+using SideChanges = std::map<std::string, std::optional<SettingsStore::Value>>;
+
+bool ParseSide(const std::string& text, SideChanges& out, std::string& why) {
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    why = "not JSON";
+    return false;
+  }
+  if (!j.is_object() || !j.contains("set") || !j["set"].is_object() || !j.contains("deleted") ||
+      !j["deleted"].is_array()) {
+    why = "expected {\"set\": {...}, \"deleted\": [...]}";
+    return false;
+  }
+  for (auto& [key, v] : j["set"].items()) {
+    SettingsStore::Value value;
+    if (!DecodeValue(v, value)) {
+      why = "bad value of key '" + key + "'";
+      return false;
+    }
+    out[key] = std::move(value);
+  }
+  for (auto& key : j["deleted"]) {
+    if (!key.is_string()) {
+      why = "a deleted key that is not a string";
+      return false;
+    }
+    out[key.get<std::string>()] = std::nullopt;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The changes of the side file, if there is one. One that cannot be read as
+// such is kept aside under a new name (and said): it is never read again.
+bool SettingsStore::ReadSideFile(std::map<std::string, std::optional<Value>>& changes) {
+  const std::string side = sidePath();
+  std::string text, why;
+  if (ReadSide(side, text, why) && ParseSide(text, changes, why)) return true;
+  changes.clear();
+  if (why.empty()) return false;  // there is none
+  const std::string aside = AsidePath(side);
+  std::error_code ec;
+  fs::rename(side, aside, ec);
+  Log::Error("settings store " + path_ + ": the changes kept aside by the last game cannot be read from " + side +
+             " (" + why + ")" + (ec ? "; left where it is: " + ec.message() : "; kept it as " + aside));
+  return false;
+}
+
+// At the start: brings back what the last game could not save, before
+// anything reads the values.
+void SettingsStore::MergeSideFile() {
+  if (mode_ != Mode::Writable && mode_ != Mode::Retrying) return;  // would land over unread values
+  SideChanges changes;
+  if (!ReadSideFile(changes)) return;
+  const std::string side = sidePath();
+  for (auto& [key, value] : changes) {
+    if (value) Set(key, *value);
+    else DeleteKey(key);
+  }
+  sideMerged_ = true;
+  const size_t count = changes.size();
+  if (mode_ == Mode::Writable && Commit()) {
+    keptNotice_ = "The last game's progress was kept aside and is saved now";
+    Log::Info("settings store " + path_ + ": saved the " + std::to_string(count) +
+              " change(s) the last game kept aside in " + side);
+  } else {
+    keptNotice_ = "The last game's progress is kept aside and will be saved";
+    Log::Error("settings store " + path_ + ": the " + std::to_string(count) + " change(s) the last game kept aside in " +
+               side + " are back in play and will be saved once the store can be written");
+  }
+}
+
+// What was pending is in the file: a merged side file has served its turn.
+void SettingsStore::Saved() {
+  dirty_.clear();
+  if (!sideMerged_) return;
+  sideMerged_ = false;
+  std::error_code ec;
+  fs::remove(sidePath(), ec);
+}
+
+// At quit, with the store still locked: the pending changes go to the side
+// file, over any it already holds (written under a new name, then renamed,
+// so a reader never meets half a file).
+bool SettingsStore::WriteSideFile() {
+  const std::string side = sidePath();
+  SideChanges changes;
+  ReadSideFile(changes);  // another game's too, if it quit meanwhile
+  std::string why;
+  for (const auto& [key, present] : dirty_) {
+    if (present) changes[key] = values_.at(key);
+    else changes[key] = std::nullopt;
+  }
+  json j = {{"set", json::object()}, {"deleted", json::array()}};
+  for (auto& [key, value] : changes) {
+    if (value) j["set"][key] = EncodeValue(*value);
+    else j["deleted"].push_back(key);
+  }
+  const std::string text = j.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+  const std::string tmp = side + ".tmp-" + std::to_string(getpid());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  if (!ok) why = std::strerror(errno);
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = std::strerror(errno);
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (ok && fsync(fd) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (fd >= 0) close(fd);
+  if (ok && std::rename(tmp.c_str(), side.c_str()) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    unlink(tmp.c_str());
+    Log::Error("settings store " + path_ + " is still locked by another process at quit, and the " +
+               std::to_string(dirty_.size()) + " unsaved change(s) could not be kept aside in " + side + " (" + why +
+               "): they are lost");
+    return false;
+  }
+  Log::Error("settings store " + path_ + " is still locked by another process at quit: kept the " +
+             std::to_string(dirty_.size()) + " unsaved change(s) aside in " + side +
+             "; the next start saves them");
+  return true;
+}
+
 // ---------------------------------------------------------------- values
 
 bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -544,7 +753,7 @@ bool SettingsStore::RetryLocked(int busyMs) {
   sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
   switch (f) {
     case Failure::None:
-      dirty_.clear();
+      Saved();
       JournalWritten();
       mode_ = Mode::Writable;
       lockLogged_ = false;
@@ -585,7 +794,7 @@ bool SettingsStore::Commit() {
   int rc = WriteDirty(why);
   switch (Classify(rc)) {
     case Failure::None:
-      dirty_.clear();
+      Saved();
       JournalWritten();
       return true;
     case Failure::Busy:
@@ -607,7 +816,7 @@ bool SettingsStore::Commit() {
       RewriteJournal();
       rc = WriteDirty(why);
       if (rc == SQLITE_OK) {
-        dirty_.clear();
+        Saved();
         return true;
       }
       Close();  // do not keep making fresh files every frame

@@ -14,7 +14,15 @@
 // locked, play goes on with what was read and writing is retried. A folder or
 // disk that refuses writes gives a session that reads the stored values and
 // says once that progress will not be saved; nothing is moved.
+//
+// Changes a lock still keeps out at quit are not lost: they go to a side
+// file beside the store (settings.db.pending, written whole under a
+// temporary name and renamed), which the next start merges before anything
+// reads the values and removes once they are in the store. A side file that
+// cannot be read as one (damaged, a link, not a file) is kept aside under a
+// new name and the start goes on without it.
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -47,6 +55,16 @@ class SettingsStore {
   // Writes what changed since the last commit. Returns false when the disk
   // could not be written (logged once; the values stay in memory).
   bool Commit();
+  // The quit path: writes what is pending, waiting for another process's
+  // lock as patiently as opening does, and keeps in the side file what the
+  // lock still keeps out. True when every change is in the store. Later
+  // changes are not saved; the destructor calls it when nobody did.
+  bool Finish();
+  // Where changes kept out by a lock at quit wait for the next start.
+  std::string sidePath() const { return path_.empty() ? "" : path_ + ".pending"; }
+  // A line for the player about the last game's changes kept aside (merged
+  // at this start); empty when there were none.
+  const std::string& keptAsideNotice() const { return keptNotice_; }
   // Number of keys waiting for the next commit.
   size_t pendingCount() const { return dirty_.size(); }
 
@@ -93,6 +111,10 @@ class SettingsStore {
   bool RetryLocked(int busyMs);
   void Close();
   void StopSaving(const std::string& why);
+  void Saved();
+  bool ReadSideFile(std::map<std::string, std::optional<Value>>& changes);
+  void MergeSideFile();
+  bool WriteSideFile();
 
   std::string dir_, path_;
   sqlite3* db_ = nullptr;
@@ -116,6 +138,9 @@ class SettingsStore {
   bool statementsReady_ = false;
   bool lockLogged_ = false;
   long long nextRetryMs_ = 0;
+  bool finished_ = false;
+  bool sideMerged_ = false;  // the side file's changes are among dirty_: remove it once saved
+  std::string keptNotice_;
 };
 
 // Facade over the current engine's store, for behaviours.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Atlas.h"
@@ -143,6 +144,37 @@ TEST_F(View, DrawOrderIsByOrderThenLowerOnScreenInFront) {
   for (SpriteRenderer* s : e.GetSystem<RenderSystem>()->DrawList(16.0f / 9)) names.push_back(s->gameObject().name);
   // "far" is out of view; a and e tie and keep their creation order.
   EXPECT_EQ(names, (std::vector<std::string>{"d", "a", "e", "b", "c"}));
+}
+
+// Sprites leave the lists in any order, before and after the lists close
+// up, and the rest keep their drawing order and their view events.
+TEST_F(View, SpritesLeaveInAnyOrderAndTheRestKeepTheirPlaces) {
+  auto make = [&](const std::string& name, bool probed) {
+    GameObject* o = Scene::Create(name);
+    o->AddComponent<SpriteRenderer>()->sprite = "dot";
+    if (probed) o->AddComponent<ViewProbe>();
+    return o;
+  };
+  std::map<std::string, GameObject*> made;
+  for (const char* name : {"a", "b", "c", "d", "e"}) made[name] = make(name, std::string(name) == "d");
+  auto drawn = [&] {
+    std::vector<std::string> names;
+    for (SpriteRenderer* s : e.GetSystem<RenderSystem>()->DrawList(16.0f / 9)) names.push_back(s->gameObject().name);
+    return names;
+  };
+  At(0, 0);
+  Scene::Remove(made["b"]);
+  Scene::Remove(bullet);
+  At(0, 0);  // the lists close up
+  made["f"] = make("f", false);
+  Scene::Remove(made["e"]);
+  Scene::Remove(made["a"]);
+  e.RunFrame(1.0f / 60);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"c", "d", "f"}));
+  made["d"]->transform().localPosition = {30, 0, 0};
+  e.RunFrame(1.0f / 60);
+  EXPECT_EQ(made["d"]->GetComponent<ViewProbe>()->left, 1) << "a watched sprite that stayed is still watched";
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"c", "f"}));
 }
 
 TEST(RenderSceneData, SpriteNamesAreCheckedAgainstTheAtlas) {

@@ -22,7 +22,9 @@
 namespace fh {
 namespace {
 
+using storetest::HoldWriteLock;
 using storetest::ProfileDir;
+using storetest::ShortWaits;
 using storetest::ReadFile;
 using storetest::WriteFile;
 
@@ -367,32 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------- locked
 
-// Another process's write transaction on a store of ours (WAL, as the game
-// leaves it): readers still read, the write lock is taken.
-std::shared_ptr<void> HoldWriteLock(const std::string& db) {
-  sqlite3* h = nullptr;
-  sqlite3_open(db.c_str(), &h);
-  sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE settings SET value = value WHERE 0", nullptr, nullptr, nullptr);
-  return std::shared_ptr<void>(h, [](void* p) { sqlite3_close(static_cast<sqlite3*>(p)); });
-}
-
 void GameStore(const std::string& dir, int coins) {
   SettingsStore s(dir);
   s.SetInt("coinAmount", coins);
   s.SetInt("warriorLevel", 3);
   ASSERT_TRUE(s.Commit());
 }
-
-struct ShortWaits {
-  ShortWaits(int openMs, int retryMs) {
-    SettingsStore::openBusyTimeoutMs = openMs;
-    SettingsStore::retryIntervalMs = retryMs;
-  }
-  ~ShortWaits() {
-    SettingsStore::openBusyTimeoutMs = 3000;
-    SettingsStore::retryIntervalMs = 1000;
-  }
-};
 
 TEST(SettingsStoreLocked, ABriefLockIsWaitedFor) {
   ProfileDir dir;

@@ -1,14 +1,19 @@
 #pragma once
-// A fresh profile directory per test, removed afterwards.
+// Helpers of the store tests: a fresh profile directory per test (removed
+// afterwards), files, another process's lock and shorter waits for it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/store/SettingsStore.h"
 
 namespace fh::storetest {
 
@@ -56,5 +61,29 @@ inline std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
+
+// Another process's write transaction on a store of ours (WAL, as the game
+// leaves it): readers still read, the write lock is taken.
+inline std::shared_ptr<void> HoldWriteLock(const std::string& db) {
+  sqlite3* h = nullptr;
+  sqlite3_open(db.c_str(), &h);
+  sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE settings SET value = value WHERE 0", nullptr, nullptr, nullptr);
+  return std::shared_ptr<void>(h, [](void* p) { sqlite3_close(static_cast<sqlite3*>(p)); });
+}
+
+// Shorter waits for a locked store, for one test.
+struct ShortWaits {
+  ShortWaits(int openMs, int retryMs) {
+    SettingsStore::openBusyTimeoutMs = openMs;
+    SettingsStore::retryIntervalMs = retryMs;
+  }
+  ~ShortWaits() {
+    SettingsStore::openBusyTimeoutMs = openBefore_;
+    SettingsStore::retryIntervalMs = retryBefore_;
+  }
+
+ private:
+  int openBefore_ = SettingsStore::openBusyTimeoutMs, retryBefore_ = SettingsStore::retryIntervalMs;
+};
 
 }  // namespace fh::storetest
