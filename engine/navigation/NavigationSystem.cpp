@@ -214,6 +214,7 @@ void NavigationSystem::OnSceneUnloading() {
   mesh_.reset();
   destCache_->Clear();
   dirty_ = true;
+  tick_ = 0;  // the re-plan stagger starts with the scene, whatever played before it
 }
 
 void NavigationSystem::OnSceneLoaded() { EnsureMesh(); }
