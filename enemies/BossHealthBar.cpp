@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "enemies/BossScript.h"
-#include "menus/Say.h"
+#include "progress/Say.h"
 
 namespace fh {
 

@@ -110,7 +110,7 @@ TEST(Bot, WalksRoundAPillarToTheRewardBehindIt) {
   Engine e(o);
   e.store().SetInt("characterInt", 2);
   e.LoadSceneNow("boss");
-  Bot bot({true, "stop", 1, {}});
+  Bot bot({"stop", 1, {}});
   for (int f = 0; f < 5; ++f) {
     bot.BeforeFrame(e);
     e.RunFrame(kDt);

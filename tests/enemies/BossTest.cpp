@@ -7,7 +7,7 @@
 #include "enemies/BossHealthBar.h"
 #include "enemies/BossScript.h"
 #include "engine/audio/Audio.h"
-#include "menus/GameLanguage.h"
+#include "progress/GameLanguage.h"
 #include "progress/Keys.h"
 #include "tests/enemies/EnemyFixture.h"
 #include "weapons/CyborgBullet.h"

@@ -7,7 +7,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "progress/GameLanguage.h"
-#include "menus/Say.h"
+#include "progress/Say.h"
 #include "menus/Test.h"
 #include "tests/core/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "menus/Say.h"
+#include "progress/Say.h"
 
 #include "progress/GameLanguage.h"
 
