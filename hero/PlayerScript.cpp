@@ -7,7 +7,7 @@
 #include "autopilot/Sight.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Device.h"
-#include "progress/Keys.h"
+#include "progress/Heroes.h"
 #include "weapons/CyborgGun.h"
 #include "weapons/CyborgGunHolder.h"
 #include "weapons/Spear.h"
@@ -51,15 +51,14 @@ constexpr int kOtherXPStep = 105;
 constexpr int kDefaultXPMax = 100;
 constexpr int kBossXP = 50;
 
-// One hero's progress: its flag, its three statics and keys, its menu widgets.
+// One hero's progress: its flag, its roster entry (which holds its settings
+// keys), its three statics and its menu widgets.
 struct HeroProgress {
   bool PlayerScript::*flag;
+  const HeroEntry* hero;
   int* xp;
   int* xpMax;
   int* level;
-  const char* xpKey;
-  const char* xpMaxKey;
-  const char* levelKey;
   Ref<Slider> PlayerScript::*slider;
   Ref<Text> PlayerScript::*levelText;
   int xpStep;
@@ -67,18 +66,14 @@ struct HeroProgress {
 
 // Always walked in this order: Warrior, Enchanter, Cyborg, Spearman.
 const HeroProgress kHeroes[4] = {
-    {&PlayerScript::isWarrior, &PlayerScript::warriorXP, &PlayerScript::warriorXPMax, &PlayerScript::warriorLevel,
-     keys::warriorXP, keys::warriorXPMax, keys::warriorLevel, &PlayerScript::warriorSlider,
-     &PlayerScript::warriorLevelText, kWarriorXPStep},
-    {&PlayerScript::isEnchanter, &PlayerScript::enchanterXP, &PlayerScript::enchanterXPMax,
-     &PlayerScript::enchanterLevel, keys::enchanterXP, keys::enchanterXPMax, keys::enchanterLevel,
-     &PlayerScript::enchanterSlider, &PlayerScript::enchanterLevelText, kOtherXPStep},
-    {&PlayerScript::isCyborg, &PlayerScript::cyborgXP, &PlayerScript::cyborgXPMax, &PlayerScript::cyborgLevel,
-     keys::cyborgXP, keys::cyborgXPMax, keys::cyborgLevel, &PlayerScript::cyborgSlider,
-     &PlayerScript::cyborgLevelText, kOtherXPStep},
-    {&PlayerScript::isSpearman, &PlayerScript::spearmanXP, &PlayerScript::spearmanXPMax,
-     &PlayerScript::spearmanLevel, keys::spearmanXP, keys::spearmanXPMax, keys::spearmanLevel,
-     &PlayerScript::spearmanSlider, &PlayerScript::spearmanLevelText, kOtherXPStep},
+    {&PlayerScript::isWarrior, HeroByIndex(1), &PlayerScript::warriorXP, &PlayerScript::warriorXPMax,
+     &PlayerScript::warriorLevel, &PlayerScript::warriorSlider, &PlayerScript::warriorLevelText, kWarriorXPStep},
+    {&PlayerScript::isEnchanter, HeroByIndex(3), &PlayerScript::enchanterXP, &PlayerScript::enchanterXPMax,
+     &PlayerScript::enchanterLevel, &PlayerScript::enchanterSlider, &PlayerScript::enchanterLevelText, kOtherXPStep},
+    {&PlayerScript::isCyborg, HeroByIndex(4), &PlayerScript::cyborgXP, &PlayerScript::cyborgXPMax,
+     &PlayerScript::cyborgLevel, &PlayerScript::cyborgSlider, &PlayerScript::cyborgLevelText, kOtherXPStep},
+    {&PlayerScript::isSpearman, HeroByIndex(2), &PlayerScript::spearmanXP, &PlayerScript::spearmanXPMax,
+     &PlayerScript::spearmanLevel, &PlayerScript::spearmanSlider, &PlayerScript::spearmanLevelText, kOtherXPStep},
 };
 
 // Moves `what` to the world position of `where`; nothing when either is missing.
@@ -329,6 +324,12 @@ Routine PlayerScript::WaitAndRevive() {
 
 // ---------------------------------------------------------------- experience and levels
 
+const HeroEntry* PlayerScript::hero() const {
+  for (const HeroProgress& h : kHeroes)
+    if (this->*h.flag) return h.hero;
+  return nullptr;
+}
+
 void PlayerScript::XpPlus() {
   for (const HeroProgress& h : kHeroes)
     if (this->*h.flag) *h.xp += 1;
@@ -341,18 +342,18 @@ void PlayerScript::BossXpPlus() {
 
 void PlayerScript::XpManagerforStart() {
   for (const HeroProgress& h : kHeroes) {
-    *h.xp = Settings::GetInt(h.xpKey, 0);
-    *h.xpMax = Settings::GetInt(h.xpMaxKey, kDefaultXPMax);
-    *h.level = Settings::GetInt(h.levelKey, 1);
+    *h.xp = Settings::GetInt(h.hero->xpKey, 0);
+    *h.xpMax = Settings::GetInt(h.hero->xpMaxKey, kDefaultXPMax);
+    *h.level = Settings::GetInt(h.hero->levelKey, 1);
   }
 }
 
 void PlayerScript::XpManagerforUpdate() {
   for (const HeroProgress& h : kHeroes) {
     if (!(this->*h.flag)) continue;
-    Settings::SetInt(h.xpKey, *h.xp);
-    Settings::SetInt(h.xpMaxKey, *h.xpMax);
-    Settings::SetInt(h.levelKey, *h.level);
+    Settings::SetInt(h.hero->xpKey, *h.xp);
+    Settings::SetInt(h.hero->xpMaxKey, *h.xpMax);
+    Settings::SetInt(h.hero->levelKey, *h.level);
     if (!inGame) {
       if (Slider* s = (this->*h.slider).get()) {
         s->value = static_cast<float>(*h.xp);

@@ -14,6 +14,8 @@
 
 namespace fh {
 
+struct HeroEntry;
+
 // Stats of one permanent level (1..10).
 struct HeroLevelStats {
   float speed;
@@ -102,6 +104,10 @@ class PlayerScript : public Behaviour {
   void OnLateTick() override;
   void OnPhysicsTick() override;
   void OnTriggerBegin(const Contact& c) override;
+
+  // The roster entry of the first hero flag that is set, in the order
+  // above; null when none is.
+  const HeroEntry* hero() const;
 
   // Health lost to an enemy hit (contact or projectile).
   void TakeDamage();

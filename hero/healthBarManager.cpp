@@ -2,6 +2,7 @@
 
 #include "hero/PlayerScript.h"
 #include "progress/GameLanguage.h"
+#include "progress/Heroes.h"
 
 namespace fh {
 
@@ -9,24 +10,34 @@ namespace {
 void Show(const Ref<GameObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
+
+// Each hero's view on the panel and its ability bar, if it has one.
+struct HeroPanel {
+  int index;  // in the roster
+  Ref<GameObject> healthBarManager::*view;
+  Ref<GameObject> healthBarManager::*bar;
+};
+// In the order the views are switched: Warrior, Enchanter, Cyborg, Spearman.
+constexpr HeroPanel kPanels[] = {
+    {1, &healthBarManager::Warrior, nullptr},
+    {3, &healthBarManager::Enchanter, &healthBarManager::enchanterProgressBar},
+    {4, &healthBarManager::Cyborg, nullptr},
+    {2, &healthBarManager::Spearman, &healthBarManager::spearmanProgressBar},
+};
 }  // namespace
 
 void healthBarManager::OnTick() {
   if (!playerScript) playerScript = PlayerScript::instance;
   if (!playerScript) return;
-  const PlayerScript& p = *playerScript;
-  // The first hero flag that is set, in the order Warrior, Enchanter, Cyborg, Spearman.
-  const char* name = nullptr;
-  const Ref<GameObject>* view = nullptr;
-  const Ref<GameObject>* bar = nullptr;
-  if (p.isWarrior) name = "warrior", view = &Warrior;
-  else if (p.isEnchanter) name = "enchantress", view = &Enchanter, bar = &enchanterProgressBar;
-  else if (p.isCyborg) name = "cyborg", view = &Cyborg;
-  else if (p.isSpearman) name = "spearman", view = &Spearman, bar = &spearmanProgressBar;
-  if (!name) return;
-  for (const Ref<GameObject>* v : {&Warrior, &Enchanter, &Cyborg, &Spearman}) Show(*v, v == view);
-  if (bar) Show(*bar, true);
-  if (CharacterText) CharacterText->text = name;
+  const HeroEntry* hero = playerScript->hero();
+  if (!hero) return;
+  const HeroPanel* shown = nullptr;
+  for (const HeroPanel& p : kPanels) {
+    Show(this->*p.view, p.index == hero->index);
+    if (p.index == hero->index) shown = &p;
+  }
+  if (shown && shown->bar) Show(this->*shown->bar, true);
+  if (CharacterText) CharacterText->text = hero->panelWord;
 }
 
 void healthBarManager::Describe(TypeBuilder<healthBarManager>& t) {

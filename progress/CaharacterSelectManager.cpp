@@ -1,5 +1,10 @@
 #include "progress/CaharacterSelectManager.h"
 
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "progress/Heroes.h"
 #include "progress/Keys.h"
 #include "progress/Names.h"
 
@@ -7,37 +12,40 @@ namespace fh {
 
 int CaharacterSelectManager::characterInt = 0;
 
+namespace {
+// Each hero's template on the manager, in roster order.
+using Manager = CaharacterSelectManager;
+constexpr TemplateRef Manager::*kTemplates[] = {&Manager::warrior, &Manager::spearman, &Manager::enchanter,
+                                                 &Manager::cyborg};
+static_assert(std::size(kTemplates) == kHeroCount, "one template field for each hero of the roster");
+}  // namespace
+
 void CaharacterSelectManager::OnStart() {
   characterInt = Settings::GetInt(keys::characterInt, 1);
   if (!isForGame) return;
-  const TemplateRef* chosen = nullptr;
-  switch (characterInt) {
-    case 1: chosen = &warrior; break;
-    case 2: chosen = &spearman; break;
-    case 3: chosen = &enchanter; break;
-    case 4: chosen = &cyborg; break;
-    default: return;  // an index outside 1..4 places no hero
-  }
-  if (chosen->empty() || !spawnPoint) return;
+  const HeroEntry* hero = HeroByIndex(characterInt);
+  if (!hero) return;  // an index outside the roster places no hero
+  const TemplateRef& chosen = this->*kTemplates[hero - kHeroRoster];
+  if (chosen.empty() || !spawnPoint) return;
   Transform& at = spawnPoint->transform();
-  Scene::Instantiate(*chosen, at.position(), at.rotation());
+  Scene::Instantiate(chosen, at.position(), at.rotation());
 }
 
 void CaharacterSelectManager::OnTick() { Settings::SetInt(keys::characterInt, characterInt); }
+
+template <size_t Slot>
+void CaharacterSelectManager::Standart() {
+  Choose(kHeroRoster[Slot].index, names::boss);
+}
+template <size_t Slot>
+void CaharacterSelectManager::Endless() {
+  Choose(kHeroRoster[Slot].index, names::endless);
+}
 
 void CaharacterSelectManager::Choose(int index, const char* scene) {
   characterInt = index;
   Scene::Load(scene);
 }
-
-void CaharacterSelectManager::WarriorStandart() { Choose(1, names::boss); }
-void CaharacterSelectManager::SpearmanStandart() { Choose(2, names::boss); }
-void CaharacterSelectManager::EnchanterStandart() { Choose(3, names::boss); }
-void CaharacterSelectManager::CyborgStandart() { Choose(4, names::boss); }
-void CaharacterSelectManager::WarriorEndless() { Choose(1, names::endless); }
-void CaharacterSelectManager::SpearmanEndless() { Choose(2, names::endless); }
-void CaharacterSelectManager::EnchanterEndless() { Choose(3, names::endless); }
-void CaharacterSelectManager::CyborgEndless() { Choose(4, names::endless); }
 
 void CaharacterSelectManager::Describe(TypeBuilder<CaharacterSelectManager>& t) {
   using C = CaharacterSelectManager;
@@ -47,15 +55,12 @@ void CaharacterSelectManager::Describe(TypeBuilder<CaharacterSelectManager>& t) 
       .field("warrior", &C::warrior)
       .field("spearman", &C::spearman)
       .field("enchanter", &C::enchanter)
-      .field("cyborg", &C::cyborg)
-      .op("WarriorStandart", &C::WarriorStandart)
-      .op("SpearmanStandart", &C::SpearmanStandart)
-      .op("EnchanterStandart", &C::EnchanterStandart)
-      .op("CyborgStandart", &C::CyborgStandart)
-      .op("WarriorEndless", &C::WarriorEndless)
-      .op("SpearmanEndless", &C::SpearmanEndless)
-      .op("EnchanterEndless", &C::EnchanterEndless)
-      .op("CyborgEndless", &C::CyborgEndless);
+      .field("cyborg", &C::cyborg);
+  // The menu's buttons: "WarriorStandart", ..., "CyborgEndless", in roster order.
+  [&t]<size_t... Slot>(std::index_sequence<Slot...>) {
+    (t.op(std::string(kHeroRoster[Slot].name) + "Standart", &C::Standart<Slot>), ...);
+    (t.op(std::string(kHeroRoster[Slot].name) + "Endless", &C::Endless<Slot>), ...);
+  }(std::make_index_sequence<kHeroCount>{});
 }
 
 FH_REGISTER(CaharacterSelectManager)

@@ -3,6 +3,8 @@
 // character index and load the mode's scene; in a game scene, the manager
 // places the chosen hero's template at the spawn point when it starts.
 // Index: 1 Warrior, 2 Spearman, 3 Enchanter, 4 Cyborg.
+#include <cstddef>
+
 #include "engine/core/Behaviour.h"
 
 namespace fh {
@@ -18,18 +20,16 @@ class CaharacterSelectManager : public Behaviour {
   void OnStart() override;
   void OnTick() override;
 
-  void WarriorStandart();
-  void SpearmanStandart();
-  void EnchanterStandart();
-  void CyborgStandart();
-  void WarriorEndless();
-  void SpearmanEndless();
-  void EnchanterEndless();
-  void CyborgEndless();
-
   static void Describe(TypeBuilder<CaharacterSelectManager>& t);
 
  private:
+  // The operations of the hero-and-mode buttons, one pair per roster slot:
+  // "WarriorStandart" chooses the Warrior for the boss fight, "WarriorEndless"
+  // for the endless mode, and so on for each hero's name.
+  template <size_t Slot>
+  void Standart();
+  template <size_t Slot>
+  void Endless();
   void Choose(int index, const char* scene);
 };
 

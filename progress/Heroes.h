@@ -14,13 +14,22 @@ struct HeroEntry {
   const char* sprite;     // prefix of its sprites: "warrior" gives "warrior_idle_0"
   const char* ownedKey;   // settings key that is 1 once bought; null: always owned
   int price;              // coins, when it is sold
+  const char* panelWord;  // the character panel's label, a word of the word table: "enchantress"
+  // Settings keys of its experience, experience needed and permanent level.
+  const char* xpKey;
+  const char* xpMaxKey;
+  const char* levelKey;
 };
 
 inline constexpr HeroEntry kHeroRoster[] = {
-    {1, "Warrior", "warrior", "warrior", nullptr, 0},
-    {2, "Spearman", "spearman", "spearman", keys::spearman, 1000},
-    {3, "Enchanter", "enchanter", "enchanter", keys::enchantress, 750},
-    {4, "Cyborg", "cyborg", "cyborg", nullptr, 0},
+    {1, "Warrior", "warrior", "warrior", nullptr, 0, "warrior", keys::warriorXP, keys::warriorXPMax,
+     keys::warriorLevel},
+    {2, "Spearman", "spearman", "spearman", keys::spearman, 1000, "spearman", keys::spearmanXP,
+     keys::spearmanXPMax, keys::spearmanLevel},
+    {3, "Enchanter", "enchanter", "enchanter", keys::enchantress, 750, "enchantress", keys::enchanterXP,
+     keys::enchanterXPMax, keys::enchanterLevel},
+    {4, "Cyborg", "cyborg", "cyborg", nullptr, 0, "cyborg", keys::cyborgXP, keys::cyborgXPMax,
+     keys::cyborgLevel},
 };
 inline constexpr int kHeroCount = sizeof(kHeroRoster) / sizeof(kHeroRoster[0]);
 

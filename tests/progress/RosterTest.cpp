@@ -10,6 +10,7 @@
 #include "engine/ads/AdCard.h"
 #include "engine/core/Engine.h"
 #include "engine/data/AssetLoader.h"
+#include "hero/PlayerScript.h"
 #include "pickups/lockCharacter.h"
 #include "progress/Heroes.h"
 #include "tests/core/TestSupport.h"
@@ -41,6 +42,43 @@ TEST(Roster, OwnershipFollowsTheStoredKeys) {
   EXPECT_EQ(BotMenu::OwnedHeroes(), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(BotMenu::HeroToPlay(2), 1) << "not bought: the first hero";
   EXPECT_EQ(BotMenu::HeroToPlay(3), 3);
+}
+
+// The progress keys are the stored format: a player's saved levels are
+// found under exactly these names.
+TEST(Roster, ProgressKeysAndPanelWordsAreTheStoredOnes) {
+  struct Case { int index; const char* xp; const char* xpMax; const char* level; const char* panelWord; };
+  const Case cases[] = {
+      {1, "warriorXP", "warriorXPMax", "warriorLevel", "warrior"},
+      {2, "spearmanXP22", "spearmanXPMax22", "spearmanLevel22", "spearman"},
+      {3, "enchanterXP", "enchanterXPMax", "enchanterLevel", "enchantress"},
+      {4, "cyborgXP2", "cyborgXPMax2", "cyborgLevel2", "cyborg"},
+  };
+  for (const Case& c : cases) {
+    const HeroEntry* h = HeroByIndex(c.index);
+    ASSERT_TRUE(h) << c.index;
+    EXPECT_STREQ(h->xpKey, c.xp);
+    EXPECT_STREQ(h->xpMaxKey, c.xpMax);
+    EXPECT_STREQ(h->levelKey, c.level);
+    EXPECT_STREQ(h->panelWord, c.panelWord);
+  }
+}
+
+// With more than one hero flag set, the first in the order Warrior,
+// Enchanter, Cyborg, Spearman names the hero (the panel shows that one).
+TEST(Roster, TheFirstHeroFlagSetNamesTheHero) {
+  struct Case { bool warrior, enchanter, cyborg, spearman; int index; };
+  const Case cases[] = {
+      {false, false, false, false, 0}, {true, false, false, false, 1}, {false, false, false, true, 2},
+      {false, true, false, false, 3},  {false, false, true, false, 4}, {false, true, true, true, 3},
+      {false, false, true, true, 4},   {true, true, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    PlayerScript p;
+    p.isWarrior = c.warrior, p.isEnchanter = c.enchanter, p.isCyborg = c.cyborg, p.isSpearman = c.spearman;
+    const HeroEntry* h = p.hero();
+    EXPECT_EQ(h ? h->index : 0, c.index) << c.warrior << c.enchanter << c.cyborg << c.spearman;
+  }
 }
 
 TEST(Roster, TheShopSellsAtTheRostersPrices) {
