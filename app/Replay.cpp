@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "app/Headless.h"
+#include "autopilot/Attract.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/data/AssetLoader.h"
 #include "engine/journal/Journal.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fh {
@@ -25,7 +27,7 @@ int RunReplay(const Options& options) {
     std::string error;
     if (!ParseAdNetwork(j.ads, adNetworkOptions(), error)) throw DataError(path + ": line 5: " + error);
     EngineOptions eo;
-    eo.headless = true;  // profile left empty: a replay plays on a store of its own
+    eo.headless = options.headless;  // profile left empty: a replay plays on a store of its own
     eo.assetsOverlay = options.assetsOverlay;
     eo.seed = j.seed;
     Engine engine(eo);
@@ -34,12 +36,21 @@ int RunReplay(const Options& options) {
     const std::string scene = j.scene;
     js.Replay(std::move(j));
     engine.LoadSceneNow(scene);
-    for (long long f = 1; f <= frames && !engine.quitRequested(); ++f) {
-      js.BeforeFrame();
-      engine.RunFrame(js.FrameTime());
+    int code = 0;
+    if (!options.headless) {
+      code = RunWindowed(engine, [&] {
+        if (js.replayInterrupted() || js.replayFramesLeft() == 0) engine.RequestQuit();
+        js.BeforeFrame();
+        Attract::ShowReplayBanner();
+      });
+    } else {
+      for (long long f = 1; f <= frames && !engine.quitRequested(); ++f) {
+        js.BeforeFrame();
+        engine.RunFrame(js.FrameTime());
+      }
     }
     if (!options.dumpPath.empty() && !WriteDump(engine, options.dumpPath)) return 1;
-    return 0;
+    return code;
   } catch (const DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
     return 2;

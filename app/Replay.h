@@ -1,6 +1,8 @@
 #pragma once
-// --replay FILE: a run journal (engine/journal) played back headless, as
-// fast as the machine goes, ending with the state dump of --dump.
+// --replay FILE: a run journal (engine/journal) played back. Headless, as
+// fast as the machine goes, ending with the state dump of --dump; in a
+// window, drawn at the recorded frame times under a "REPLAY" banner until
+// it plays out or the player presses anything.
 #include "app/Options.h"
 
 namespace fh {

@@ -7,8 +7,10 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/journal/Journal.h"
 #include "engine/store/SettingsStore.h"
 #include "menus/Buttons.h"
+#include "menus/ContinueRun.h"
 #include "menus/WatchBot.h"
 #include "progress/Heroes.h"
 #include "progress/Names.h"
@@ -23,7 +25,11 @@ Attract::~Attract() {
 
 void Attract::Release(Engine& engine) {
   if (playerStore_) engine.SwapStore(std::move(playerStore_));
-  if (AdService* ads = AdService::Current(); ads && bot_) ads->Suspend(false);
+  if (AdService* ads = AdService::Current(); ads && (bot_ || replaying_)) ads->Suspend(false);
+  if (replaying_) {
+    if (JournalSystem* js = JournalSystem::Current()) js->EndReplay();
+    replaying_ = false;
+  }
   if (bot_) lastDemo_ = bot_->Report();
   bot_.reset();
   Input::State& in = Input::state();
@@ -32,10 +38,7 @@ void Attract::Release(Engine& engine) {
   in.held = false;
 }
 
-void Attract::Start(Engine& engine) {
-  WatchBot::requested = false;
-  // The player's store stays untouched: the demo plays on a copy in memory.
-  SettingsStore& real = engine.store();
+std::unique_ptr<SettingsStore> Attract::Copy(SettingsStore& real) {
   real.Commit();
   auto copy = std::make_unique<SettingsStore>("");
   for (const auto& [key, value] : real.values()) {
@@ -44,6 +47,17 @@ void Attract::Start(Engine& engine) {
     else copy->SetString(key, std::get<std::string>(value));
   }
   copy->Commit();
+  return copy;
+}
+
+void Attract::ShowReplayBanner() {
+  if (!Scene::FindActive(kReplayOverlayName)) Scene::Instantiate(TemplateRef{kReplayOverlayTemplate}, Vec3{});
+}
+
+void Attract::Start(Engine& engine) {
+  WatchBot::requested = false;
+  // The player's store stays untouched: the demo plays on a copy in memory.
+  auto copy = Copy(engine.store());
   const std::vector<int> owned = BotMenu::OwnedHeroes();
   hero_ = owned[cycle_++ % owned.size()];
   playerStore_ = engine.SwapStore(std::move(copy));
@@ -70,12 +84,46 @@ void Attract::Stop(Engine& engine) {
   Log::Info("demo run over");
 }
 
+void Attract::StartReplay(Engine& engine) {
+  ContinueRun::watchRequested = false;
+  JournalSystem* js = JournalSystem::Current();
+  if (!js) return;
+  Journal j;
+  try {
+    j = Journal::Parse(engine.store().lastJournal(), "the last run");
+  } catch (const DataError& e) {
+    Log::Info(std::string("the last run cannot be watched: ") + e.what());
+    return;
+  }
+  const std::string scene = j.scene;
+  // The replay writes into its own copy of the store (Replay puts the
+  // run's starting store there first); the player's waits aside.
+  playerStore_ = engine.SwapStore(Copy(engine.store()));
+  if (AdService* ads = AdService::Current()) ads->Suspend(true);
+  replaying_ = true;
+  js->Replay(std::move(j));
+  engine.LoadSceneNow(scene);
+  Log::Info("watching the last run");
+}
+
 void Attract::BeforeFrame(Engine& engine) {
   engine_ = &engine;
   const Input::State& in = Input::state();
   const double now = Time::unscaledTime();
   const bool pressed = in.userPresses != lastPresses_;
   lastPresses_ = in.userPresses;
+
+  if (replaying_) {
+    JournalSystem* js = JournalSystem::Current();
+    if (!js || js->replayInterrupted() || js->replayFramesLeft() == 0) {
+      Stop(engine);
+      Input::state().pressed = false;  // the press that ended it presses nothing on the title
+      return;
+    }
+    js->BeforeFrame();
+    ShowReplayBanner();
+    return;
+  }
 
   if (bot_) {
     if (pressed || bot_->finished() || now - demoSince_ >= options_.maxSeconds) {
@@ -102,12 +150,18 @@ void Attract::BeforeFrame(Engine& engine) {
     Start(engine);
     return;
   }
+  if (ContinueRun::watchRequested && onMenu) {
+    StartReplay(engine);
+    return;
+  }
+  ContinueRun::watchRequested = false;
   WatchBot::requested = false;  // a request from elsewhere than the menu is dropped
   if (options_.idleSeconds > 0 && bareTitle && now - idleSince_ >= options_.idleSeconds) Start(engine);
 }
 
 json Attract::Report() const {
   return {{"demo", bot_ != nullptr},
+          {"replay", replaying_},
           {"demos", demos_},
           {"hero", hero_},
           {"idle", bot_ ? 0.0 : Time::unscaledTime() - idleSince_},

@@ -10,6 +10,11 @@
 // progress: it plays on a throwaway in-memory copy of the settings store,
 // and the advert service is suspended while it runs, so no advert is
 // shown, counted or rewarded.
+//
+// The title's "watch last run" plays the last run's journal back the same
+// way: on a throwaway copy of the store, adverts suspended, at the recorded
+// frame times under a "REPLAY" banner; any press of the player's, or the
+// journal's end, goes back to the title.
 #include <memory>
 
 #include "engine/core/Registry.h"
@@ -37,7 +42,8 @@ class Attract {
   void Release(Engine& engine);
 
   bool demoRunning() const { return bot_ != nullptr; }
-  // {"demo": running, "demos": started, "hero": the demo's hero, "idle":
+  bool replayRunning() const { return replaying_; }
+  // {"demo": running, "replay": the last run playing, "demos": started, "hero": the demo's hero, "idle":
   //  seconds idle on the menu, "lastDemo": the last demo bot's report}
   json Report() const;
 
@@ -46,10 +52,17 @@ class Attract {
   static constexpr const char* kOverlayTemplate = "templates/ui/demo_overlay";
   static constexpr const char* kMenuOverlayTemplate = "templates/ui/demo_overlay_menu";
   static constexpr const char* kOverlayName = "Demo Overlay";
+  static constexpr const char* kReplayOverlayTemplate = "templates/ui/replay_overlay";
+  static constexpr const char* kReplayOverlayName = "Replay Overlay";
+  // Shows the "REPLAY" banner when the scene has none (call each frame).
+  static void ShowReplayBanner();
+  // A copy in memory of `store`'s settings, for a run that must not reach it.
+  static std::unique_ptr<SettingsStore> Copy(SettingsStore& store);
 
  private:
   void Start(Engine& engine);
   void Stop(Engine& engine);
+  void StartReplay(Engine& engine);
 
   AttractOptions options_;
   Engine* engine_ = nullptr;
@@ -58,6 +71,7 @@ class Attract {
   double demoSince_ = 0;
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<SettingsStore> playerStore_;  // the player's, while a demo plays on a copy
+  bool replaying_ = false;
   int demos_ = 0;
   int hero_ = 0;
   size_t cycle_ = 0;

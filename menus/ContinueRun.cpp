@@ -6,6 +6,8 @@
 
 namespace fh {
 
+bool ContinueRun::watchRequested = false;
+
 void ContinueRun::OnStart() {
   JournalSystem* journal = JournalSystem::Current();
   const auto run = journal ? journal->storedRun() : JournalSystem::StoredRun::None;
@@ -14,6 +16,7 @@ void ContinueRun::OnStart() {
     journal->DropStoredRun(UIText::Translate(kOtherBuild));
   }
   if (continueButton) continueButton->SetActive(run == JournalSystem::StoredRun::Ready);
+  if (watchButton) watchButton->SetActive(journal && journal->lastRunKept());
 }
 
 void ContinueRun::continueRun() {
@@ -21,10 +24,17 @@ void ContinueRun::continueRun() {
   if (JournalSystem* journal = JournalSystem::Current()) journal->RequestContinue();
 }
 
+void ContinueRun::watchLastRun() {
+  if (buttonClick) buttonClick->Play();
+  watchRequested = true;
+}
+
 void ContinueRun::Describe(TypeBuilder<ContinueRun>& t) {
   t.field("continueButton", &ContinueRun::continueButton)
+      .field("watchButton", &ContinueRun::watchButton)
       .field("buttonClick", &ContinueRun::buttonClick)
-      .op("continueRun", &ContinueRun::continueRun);
+      .op("continueRun", &ContinueRun::continueRun)
+      .op("watchLastRun", &ContinueRun::watchLastRun);
 }
 
 FH_REGISTER(ContinueRun)

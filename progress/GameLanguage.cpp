@@ -132,6 +132,8 @@ void GameLanguage::WordDefine() {
       {"you died", "\u00f6ld\u00fcn"},
       {"congratulations, you finished the game!", "tebrikler, oyunu bitirdiniz!"},
       {"watch the bot", "botu izle"},
+      {"watch last run", "son oyunu izle"},
+      {"REPLAY", "TEKRAR"},
       // The end screens' account of the run.
       {"wave", "dalga"},
       {"time", "s\u00fcre"},

@@ -312,6 +312,9 @@ void JournalSystem::BeginFrame() {
   const long long f = engine_.clock().frame;
   if (replaying_) {
     const long long rel = f - replayStart_;
+    // The platform counts the player's own presses on the input the
+    // journal left; one more than that is the player wanting out.
+    if (Input::state().userPresses != replayPresses_) interrupted_ = true;
     for (; next_ < journal_.events.size() && journal_.events[next_].frame <= rel; ++next_) {
       const Journal::Event& e = journal_.events[next_];
       if (e.kind == Journal::Event::In) {
@@ -325,6 +328,7 @@ void JournalSystem::BeginFrame() {
         if (AdService* ads = AdService::Current()) ads->ActOnCard(e.ad);
       }
     }
+    replayPresses_ = Input::state().userPresses;
     return;
   }
   if (!out_ && !(runStore_ && runStore_ == &engine_.store())) return;
@@ -379,7 +383,10 @@ void JournalSystem::OnSceneLoaded() {
 }
 
 void JournalSystem::EndStoredRun() {
-  if (runStore_ && runStore_ == &engine_.store()) runStore_->ClearJournal();
+  if (runStore_ && runStore_ == &engine_.store() && runStore_->journalFrames() > 0) {
+    runStore_->SetLastJournal(runStore_->journalText() + "end " + std::to_string(runStore_->journalFrames()) + "\n");
+    runStore_->ClearJournal();
+  }
   runStore_ = nullptr;
 }
 
@@ -399,6 +406,8 @@ JournalSystem::StoredRun JournalSystem::storedRun() {
     return StoredRun::None;
   }
 }
+
+bool JournalSystem::lastRunKept() const { return !engine_.store().lastJournal().empty(); }
 
 void JournalSystem::Replay(Journal journal) {
   journal_ = std::move(journal);
@@ -421,6 +430,24 @@ void JournalSystem::Replay(Journal journal) {
   engine_.SetNextObjectId(journal_.nextId);
   std::istringstream(journal_.rng) >> engine_.rng();
   replayStart_ = journal_.clock.frame;
+  Input::state() = Input::State{};
+  replayPresses_ = 0;
+  interrupted_ = false;
+}
+
+long long JournalSystem::replayFramesLeft() const {
+  if (!replaying_) return 0;
+  return std::max(0LL, journal_.frames - (engine_.clock().frame - replayStart_));
+}
+
+void JournalSystem::EndReplay() {
+  replaying_ = false;
+  interrupted_ = false;
+  haveLast_ = false;
+  lastAway_ = 0;
+  lastDt_ = -1;
+  for (unsigned bit : {Engine::kAwayWindow, Engine::kAwayBackground, Engine::kAwayPage})
+    engine_.SetAway(static_cast<Engine::AwayReason>(bit), false);  // the journal's, not the player's
   Input::state() = Input::State{};
 }
 

@@ -82,6 +82,13 @@ class JournalSystem : public System {
   bool replaying() const { return replaying_; }
   void BeforeFrame();   // presses and card closes made between frames
   float FrameTime() const { return dt_; }
+  // Frames of the replay still to play (0 when it has played out).
+  long long replayFramesLeft() const;
+  // True once the player pressed something (a key, a click, a touch)
+  // while a replay played: a watched replay ends on it.
+  bool replayInterrupted() const { return interrupted_; }
+  // Stops replaying: the player's hand and the journal writing come back.
+  void EndReplay();
 
   // The run the store holds: none, one that can be continued, or one of
   // another build (which is not replayed).
@@ -95,6 +102,9 @@ class JournalSystem : public System {
   // it over paused where it stopped. The store keeps what the run wrote
   // (the coins banked when the game closed go back into the run).
   void RequestContinue();
+  // True when the store keeps the journal of a run that ended (see
+  // SettingsStore::lastJournal), for "watch last run".
+  bool lastRunKept() const;
   // Seconds of the last continue's replay (wall clock), for the figures.
   double lastContinueSeconds() const { return continueSeconds_; }
 
@@ -123,6 +133,8 @@ class JournalSystem : public System {
   size_t next_ = 0;
   long long replayStart_ = 0;
   float dt_ = 1.0f / 60;
+  unsigned replayPresses_ = 0;  // the input's press count as the replay last left it
+  bool interrupted_ = false;
   double continueSeconds_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/journal/Journal.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Device.h"
 #include "engine/render/RenderSystem.h"
@@ -88,6 +89,8 @@ int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
     if (shot || frames == 0) dt = 1.0f / 60.0f;
     if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window, a debugger) is not a leap in game time
     if (beforeFrame) beforeFrame();
+    // A journal played in the window keeps its recorded frame times.
+    if (JournalSystem* js = JournalSystem::Current(); js && js->replaying()) dt = js->FrameTime();
     engine.RunFrame(dt);
     ++frames;
     if (lastFrame > 0 && frames >= lastFrame) {

@@ -76,6 +76,11 @@ class SettingsStore {
   void ClearJournal();
   const std::string& journalText() const { return journal_; }
   long long journalFrames() const { return journalFrames_; }
+  // The journal of the last run that ended (finished or left), whole with
+  // its end line, for the title's "watch last run"; kept for the session
+  // only. A copy of the store (the demo's) starts without one.
+  void SetLastJournal(std::string text) { lastJournal_ = std::move(text); }
+  const std::string& lastJournal() const { return lastJournal_; }
 
   const std::map<std::string, Value>& values() const { return values_; }
   json Dump() const;  // {"key": value, ...}
@@ -129,6 +134,7 @@ class SettingsStore {
   std::string journal_;          // the whole journal
   std::string journalPending_;   // lines not yet committed
   long long journalFrames_ = 0;
+  std::string lastJournal_;
   bool journalDirty_ = false;    // frames or lines to write
   bool journalCleared_ = false;  // the stored journal goes first
   std::map<std::string, Value> values_;

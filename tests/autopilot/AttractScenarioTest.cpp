@@ -114,4 +114,39 @@ TEST(AttractScenario, WatchTheBotStartsADemoWhenIdleDemosAreOff) {
   EXPECT_TRUE(r.Dump("01_demo")["attract"]["demo"].get<bool>());
 }
 
+// "watch last run": offered once a run has ended, it plays that run's
+// journal on a copy of the store under "REPLAY", and a tap brings the
+// title back with the player's store as it was.
+TEST(AttractScenario, WatchLastRunReplaysTheEndedRunOnACopyAndATapEndsIt) {
+  GameRun r("attract_watch_last_run", "--attract --attract-idle 0");
+  ASSERT_EQ(r.status, 0) << "see " << (r.dir / "stderr.txt");
+  EXPECT_FALSE(Active(r.Dump("01_title"), "Watch Last Button")) << "no run has ended yet";
+  const json run = r.Dump("02_run");
+  ASSERT_EQ(run["scene"], "endless");
+
+  const json menu = r.Dump("03_menu");
+  ASSERT_EQ(menu["scene"], "Menu");
+  EXPECT_TRUE(Active(menu, "Watch Last Button")) << "the run ended through the death screen's menu button";
+
+  const json replay = r.Dump("04_replay");
+  EXPECT_TRUE(replay["attract"]["replay"].get<bool>());
+  EXPECT_EQ(replay["scene"], "endless");
+  EXPECT_TRUE(Active(replay, "Replay Overlay"));
+  // The player's music volume was set to 0.25 after the run; the replay's
+  // store starts as the run's did.
+  EXPECT_EQ(replay["settings"]["musicVolume"], run["settings"]["musicVolume"]) << "the store as the run started";
+
+  const json back = r.Dump("05_back");
+  EXPECT_EQ(back["scene"], "Menu") << "a tap ends it";
+  EXPECT_FALSE(back["attract"]["replay"].get<bool>());
+  EXPECT_FALSE(Active(back, "Replay Overlay"));
+  EXPECT_TRUE(Active(back, "Watch Last Button")) << "the last run can be watched again";
+  EXPECT_EQ(back["settings"]["musicVolume"].get<float>(), 0.25f) << "the replay wrote only into its copy";
+  EXPECT_EQ(r.OnDisk("musicVolume"), "0.25");
+  json others = back["settings"], before = menu["settings"];
+  others.erase("musicVolume");
+  before.erase("musicVolume");
+  EXPECT_EQ(others, before);
+}
+
 }  // namespace

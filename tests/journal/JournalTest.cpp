@@ -144,11 +144,11 @@ TEST_F(Replay, ABadJournalExitsTwoWithAMessageAndNoDump) {
   for (const Case& c : cases) {
     WriteFile(dir / "bad.journal", c.text);
     fs::remove(dir / "out.json");
-    EXPECT_EQ(RunGame(Game("--replay bad.journal --dump out.json")), 2) << c.name;
+    EXPECT_EQ(RunGame(Game("--headless --replay bad.journal --dump out.json")), 2) << c.name;
     EXPECT_NE(Read(dir / "stderr.txt").find(c.says), std::string::npos) << c.name << ": " << Read(dir / "stderr.txt");
     EXPECT_FALSE(fs::exists(dir / "out.json")) << c.name;
   }
-  EXPECT_EQ(RunGame(Game("--replay missing.journal")), 2);
+  EXPECT_EQ(RunGame(Game("--headless --replay missing.journal")), 2);
 }
 
 // The autopilot of each hero in both game scenes, through the menu's own
@@ -164,7 +164,7 @@ TEST_F(Replay, BotRunsOfEachHeroInBothScenesReplayToTheSameDump) {
                          " --bot-then menu --seed 2 --frames 2400 --profile p --scenario owned.json --record run.journal"
                          " --dump recorded.json")),
                 0);
-      ASSERT_EQ(RunGame(Game("--replay run.journal --dump replayed.json")), 0) << Read(dir / "stderr.txt");
+      ASSERT_EQ(RunGame(Game("--headless --replay run.journal --dump replayed.json")), 0) << Read(dir / "stderr.txt");
       const nlohmann::json a = GameState(ReadDump(dir / "recorded.json")), b = GameState(ReadDump(dir / "replayed.json"));
       ASSERT_FALSE(a.is_null());
       EXPECT_NE(a["scene"], "Menu") << "the bot reached a game scene";
@@ -215,7 +215,7 @@ TEST_F(Replay, AScriptedRunWithADeathARevivedAndDoubledCoinsReplaysToTheSameDump
     Frames(engine, 600);
     recorded = engine.Dump();
   }
-  ASSERT_EQ(RunGame(Game("--replay '" + journal.string() + "' --dump replayed.json")), 0) << Read(dir / "stderr.txt");
+  ASSERT_EQ(RunGame(Game("--headless --replay '" + journal.string() + "' --dump replayed.json")), 0) << Read(dir / "stderr.txt");
   const nlohmann::json replayed = ReadDump(dir / "replayed.json");
   EXPECT_EQ(recorded["ads"]["placements"]["house-revive"]["rewards"], 1);
   EXPECT_EQ(recorded["ads"]["placements"]["house-coin-doubling"]["rewards"], 1);
