@@ -254,7 +254,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_import(const char* c
     }
   }
   json j = {{"ok", ok}};
-  if (!ok) j["kind"] = engine ? RefusalKind(error) : "save", j["error"] = error;
+  if (!ok) j["kind"] = RefusalKind(error), j["error"] = error;
   out = j.dump();
   return out.c_str();
 }

@@ -812,6 +812,7 @@ test('the progress goes to another browser as a file or a code, only once confir
     await p.tap('#saves-replace');
     // Replaced, in the code's language, and the menu shows the new balance.
     assert.deepEqual(await panel(p), { open: true, say: 'Progress imported.', confirm: false });
+    await sleep(500);  // frames of the reloaded menu: nothing writes the old values back
     const d = await query(p, 'dump');
     assert.equal(d.scene, 'Menu');
     assert.equal(d.settings.coinAmount, 321);
