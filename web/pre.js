@@ -190,6 +190,18 @@
   Module.fhPreset = function (settings) {
     return Module.ccall('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
   };
+  // The player's progress as a code (engine/store/ProgressCode.h):
+  // exported, checked, or imported (which loads the scene again). check and
+  // take return {ok} or {ok: false, kind, error}; a refused code changes
+  // nothing.
+  Module.fhProgress = {
+    code: function () { return Module.ccall('fh_web_progress_export', 'string', [], []); },
+    check: function (code) { return readCode(code, 0); },
+    take: function (code) { return readCode(code, 1); }
+  };
+  function readCode(code, apply) {
+    return JSON.parse(Module.ccall('fh_web_progress_import', 'string', ['string', 'number'], [code, apply]));
+  }
   // A hidden page may be ended without warning: the game keeps what must
   // not be lost (the run's coins), then the store is synced.
   function leaving() {

@@ -16,6 +16,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/KeepScreenOn.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/store/ProgressCode.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UISystem.h"
 
@@ -114,7 +115,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_leaving() {
 
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "settings" the stored settings,
-// "ui" the laid-out widgets in window pixels, "stats" the frame count and the mean milliseconds per
+// "ui" the laid-out widgets in window pixels, "scene" the active scene's
+// name, "stats" the frame count and the mean milliseconds per
 // frame of the game's update (which draws into SDL's queue) and of
 // presenting it, "say:TEXT" the text in the player's language (for the
 // page's own notices), "call:OBJECT/OP" calls an operation by name on the
@@ -151,6 +153,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
     j = o && fh::CallOperation(*o, w.substr(slash + 1));
   } else if (w.rfind("say:", 0) == 0) {
     j = fh::UIText::Translate(w.substr(4));
+  } else if (w == "scene") {
+    j = fh::g_loop.engine->activeScene();
   } else if (w == "settings") {
     j = fh::g_loop.engine->store().Dump();
   } else if (w == "stats") {
@@ -198,6 +202,60 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) 
   } catch (const std::exception& e) {
     out = e.what();
   }
+  return out.c_str();
+}
+
+namespace {
+
+// Why a code was refused, as a word the page translates into the player's
+// language: "notcode", "newer", "damaged", "range" (a value out of its range
+// or unknown) or "save" (the store could not be written).
+const char* RefusalKind(const std::string& error) {
+  if (error.find("newer version") != std::string::npos) return "newer";
+  if (error.find("damaged") != std::string::npos) return "damaged";
+  if (error.find("could not be saved") != std::string::npos) return "save";
+  if (error.find("not a progress code") != std::string::npos) return "notcode";
+  return "range";
+}
+
+}  // namespace
+
+// The player's progress as a code (engine/store/ProgressCode.h), for the
+// page's download and its code to copy. The returned text lives until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_export() {
+  static std::string out;
+  out = fh::g_loop.engine ? fh::ExportProgress(fh::g_loop.engine->store()) : "";
+  return out.c_str();
+}
+
+// Reads a progress code the player gave the page; with apply, replaces the
+// progress with it and loads the active scene again at once (as
+// fh_web_preset does), so the game reads the new values. Without apply it
+// only checks the code, before the page asks the player to confirm.
+// Returns {"ok": true} or {"ok": false, "kind": RefusalKind, "error": the
+// message in English}; a refused code changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_import(const char* code, int apply) {
+  static std::string out;
+  using fh::json;
+  fh::Engine* engine = fh::g_loop.engine;
+  std::string error;
+  bool ok = false;
+  if (!engine) {
+    error = "the game is not running";
+  } else if (!apply) {
+    std::map<std::string, fh::SettingsStore::Value> values;
+    ok = fh::ReadProgressCode(code ? code : "", values, error);
+  } else if ((ok = fh::ImportProgress(engine->store(), code ? code : "", error))) {
+    try {
+      engine->LoadSceneNow(engine->activeScene());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
+    }
+  }
+  json j = {{"ok", ok}};
+  if (!ok) j["kind"] = RefusalKind(error), j["error"] = error;
+  out = j.dump();
   return out.c_str();
 }
 

@@ -733,3 +733,94 @@ test('a run\'s coins survive a reload on the death screen, counted once', async 
   assert.equal(dump.scene, 'Menu');
   assert.equal(balanceOf(dump), before + coins, 'the run\'s coins once, after the reload');
 });
+
+// The progress panel's code, as the engine writes it: for a code of our own
+// that is whole but holds a value out of range.
+function progressCode(values) {
+  const json = Buffer.from(JSON.stringify(values));
+  let crc = ~0;
+  for (const b of json) {
+    crc ^= b;
+    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return `FH1-${json.toString('base64url')}-${((~crc) >>> 0).toString(16).padStart(8, '0')}`;
+}
+
+// The player carries the progress to another browser through the menu's
+// progress panel: a download there, an upload here, confirmed; refused codes
+// say why in the player's language and change nothing.
+test('the progress goes to another browser as a file or a code, only once confirmed', async () => {
+  const panel = (p) => p.evaluate(() => ({
+    open: !document.getElementById('saves').hidden,
+    say: document.getElementById('saves-say').textContent,
+    confirm: !document.getElementById('saves-confirm').hidden,
+  }));
+  const openPanel = async (p) => {
+    await waitFor(p, () => !document.getElementById('saves-open').hidden, null, 'the progress button on the menu', 10000);
+    await p.tap('#saves-open');
+    assert.ok((await panel(p)).open, 'the panel opened');
+  };
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'fh-web-downloads-'));
+  const ctx = await browser.createBrowserContext();
+  try {
+    await openMenu(page);
+    assert.equal(await page.evaluate(() => Module.fhPreset({ coinAmount: 321, warriorLevel: 3, GameLanguage: 'en' })), '');
+    await openPanel(page);
+    const code = await page.$eval('#saves-code', (t) => t.value);
+    assert.match(code, /^FH1-[\w-]+-[0-9a-f]{8}$/);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.tap('#saves-download');
+    const file = path.join(downloads, 'fourheroes-progress.txt');
+    for (let i = 0; i < 50 && !fs.existsSync(file); i++) await sleep(100);
+    await cdp.detach();
+    assert.equal(fs.readFileSync(file, 'utf8').trim(), code, 'the downloaded file holds the code');
+    await page.tap('#saves-close');
+    assert.equal((await panel(page)).open, false);
+
+    // A fresh browser with its own storage, the player speaking Turkish.
+    const p = await ctx.newPage();
+    await p.setViewport(PHONE);
+    await openMenu(p);
+    assert.equal(await p.evaluate(() => Module.fhPreset({ GameLanguage: 'tr', coinAmount: 5 })), '');
+    await openPanel(p);
+    const fresh = await query(p, 'settings');
+    const flip = (c) => c.slice(0, 10) + (c[10] === 'A' ? 'B' : 'A') + c.slice(11);
+    const refused = [
+      [flip(code), 'Bu kod bozuk: yeniden, eksiksiz kopyala.'],
+      [code.replace(/^FH1-/, 'FH2-'), 'Bu kod oyunun daha yeni bir sürümünden: içe aktarmak için oyunu güncelle.'],
+      [progressCode({ warriorLevel: 99 }), 'Bu kodda oyunun izin vermediği bir değer var.'],
+      [progressCode({ coinAmount: -4 }), 'Bu kodda oyunun izin vermediği bir değer var.'],
+      ['hello', 'Bu bir ilerleme kodu değil (FH1- ile başlar).'],
+    ];
+    for (const [bad, why] of refused) {
+      await p.$eval('#saves-code', (t, v) => { t.value = v; }, bad);
+      await p.tap('#saves-import');
+      assert.deepEqual(await panel(p), { open: true, say: why, confirm: false }, `refused: ${bad}`);
+    }
+    assert.deepEqual(await query(p, 'settings'), fresh, 'refused codes changed nothing');
+
+    // The downloaded file, uploaded: asked first; cancelled, nothing changes.
+    const input = await p.$('#saves-file');
+    await input.uploadFile(file);
+    await waitFor(p, () => !document.getElementById('saves-confirm').hidden, null, 'the question before replacing', 5000);
+    assert.equal((await panel(p)).say, 'Bu, bu tarayıcıdaki ilerlemenin yerine geçer. Değiştirilsin mi?');
+    await p.tap('#saves-cancel');
+    assert.deepEqual(await query(p, 'settings'), fresh, 'a cancelled import changed nothing');
+    await input.uploadFile(file);
+    await waitFor(p, () => !document.getElementById('saves-confirm').hidden, null, 'the question again', 5000);
+    await p.tap('#saves-replace');
+    // Replaced, in the code's language, and the menu shows the new balance.
+    assert.deepEqual(await panel(p), { open: true, say: 'Progress imported.', confirm: false });
+    await sleep(500);  // frames of the reloaded menu: nothing writes the old values back
+    const d = await query(p, 'dump');
+    assert.equal(d.scene, 'Menu');
+    assert.equal(d.settings.coinAmount, 321);
+    assert.equal(d.settings.warriorLevel, 3);
+    assert.equal(await p.evaluate(() => Module.fhProgress.code()), code, 'the same progress as the first browser');
+    await shot(p, 'progress-panel');
+  } finally {
+    await ctx.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
