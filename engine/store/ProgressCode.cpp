@@ -114,25 +114,25 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
   }
   std::map<std::string, SettingsStore::Value> values;
   for (const auto& [key, v] : j.items()) {
-    const ProgressKey* spec = nullptr;
+    const ProgressKey* entry = nullptr;
     for (const ProgressKey& k : progressKeys())
-      if (k.key == key) spec = &k;
-    if (!spec) {
+      if (k.key == key) entry = &k;
+    if (!entry) {
       error = "this code holds \"" + key + "\", which is not part of the progress";
       return false;
     }
-    const std::string range = Number(spec->min) + " to " + Number(spec->max);
-    switch (spec->type) {
+    const std::string range = Number(entry->min) + " to " + Number(entry->max);
+    switch (entry->type) {
       case ProgressKey::Type::Int:
-        if (!v.is_number_integer() || v.get<double>() < spec->min || v.get<double>() > spec->max) {
+        if (!v.is_number_integer() || v.get<double>() < entry->min || v.get<double>() > entry->max) {
           error = "\"" + key + "\" is " + v.dump() + " in this code, out of its range (" + range + ")";
           return false;
         }
         values[key] = v.get<int>();
         break;
       case ProgressKey::Type::Float:
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < spec->min ||
-            v.get<double>() > spec->max) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < entry->min ||
+            v.get<double>() > entry->max) {
           error = "\"" + key + "\" is " + v.dump() + " in this code, out of its range (" + range + ")";
           return false;
         }
@@ -140,9 +140,9 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
         break;
       case ProgressKey::Type::String: {
         bool known = v.is_string();
-        if (known && !spec->choices.empty()) {
+        if (known && !entry->choices.empty()) {
           known = false;
-          for (const std::string& c : spec->choices) known |= c == v.get<std::string>();
+          for (const std::string& c : entry->choices) known |= c == v.get<std::string>();
         }
         if (!known) {
           error = "\"" + key + "\" is " + v.dump() + " in this code, which the game does not know";
