@@ -38,6 +38,9 @@ const char* UsageText() {
          "  --attract           headless: the attract mode runs as in a window (a demo after\n"
          "                      the menu sits idle; a tap ends it)\n"
          "  --attract-idle S    idle seconds on the menu before a demo (default 20; 0: none)\n"
+         "  --ahead S|waveN     in a window: play S seconds of 1/60 s frames, or with --bot until\n"
+         "                      it reaches wave N, without drawing or sound before the first\n"
+         "                      drawn frame (to look at a late moment of a run)\n"
          "  --window WxH        window size in pixels (default 1280x720)\n"
          "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --screenshot PATH   save the last frame as PNG and quit (fixed 1/60 s frames;\n"
@@ -157,6 +160,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.attractIdle = f;
+    } else if (a == "--ahead") {
+      if (!(v = need(i, "--ahead"))) return false;
+      const std::string w = v;
+      const bool wave = w.rfind("wave", 0) == 0;
+      const char* num = v + (wave ? 4 : 0);
+      char* end = nullptr;
+      const float f = std::strtof(num, &end);
+      if (end == num || *end || !(f > 0) || f > 36000 || (wave && (f != static_cast<int>(f) || f > 1000))) {
+        error = "--ahead needs seconds from 0 to 36000, or waveN (a whole wave number)";
+        return false;
+      }
+      if (wave) o.aheadWave = static_cast<int>(f);
+      else o.aheadSeconds = f;
     } else if (a == "--ads") {
       if (!(v = need(i, "--ads"))) return false;
       if (!ParseAdNetwork(v, adNetworkOptions(), error)) return false;
@@ -186,8 +202,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     error = "--attract is the idle title screen's demo; with --bot the bot already plays";
     return false;
   }
-  if (!o.replay.empty() && (!o.record.empty() || !o.scenario.empty() || o.bot || o.attract)) {
-    error = "--replay plays a journal alone (no --record, --scenario, --bot or --attract)";
+  if (!o.replay.empty() && (!o.record.empty() || !o.scenario.empty() || o.bot || o.attract || o.aheadSeconds > 0)) {
+    error = "--replay plays a journal alone (no --record, --scenario, --bot, --attract or --ahead)";
+    return false;
+  }
+  if (o.aheadWave && !o.bot) {
+    error = "--ahead waveN needs --bot (the bot plays to that wave)";
+    return false;
+  }
+  if ((o.aheadWave || o.aheadSeconds > 0) && o.headless) {
+    error = "--ahead is for a window (headless runs draw nothing anyway: use --frames)";
     return false;
   }
   if (o.profileDir.empty()) o.profileDir = DefaultProfileDir();

@@ -28,6 +28,11 @@ struct Options {
   int botHero = 0;              // on the menu: the hero it picks (1-4; 0: the one last chosen)
   bool attract = false;         // headless: the attract mode runs as in a window
   float attractIdle = 20;       // idle seconds on the menu before a demo; 0: none
+  // In a window: frames played before the first drawn one, without
+  // drawing or sound (with --bot the autopilot plays them), up to this
+  // many seconds of frames, or until the bot reaches aheadWave.
+  float aheadSeconds = 0;
+  int aheadWave = 0;
 };
 
 // Parses argv; on error returns false with a message.

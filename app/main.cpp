@@ -1,6 +1,7 @@
 // fourheroes: the game, windowed or headless, and the settings subcommand.
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "autopilot/Attract.h"
 #include "autopilot/Bot.h"
@@ -57,9 +58,15 @@ int main(int argc, char** argv) {
     }
     engine.LoadSceneNow(scene);
     if (opt.headless) return fh::RunHeadless(engine, opt, scenario);
+    // --ahead: undrawn frames first, to a moment late in a run.
+    std::function<bool()> ahead;
+    if (opt.aheadSeconds > 0) ahead = [&] { return engine.clock().unscaledTime < opt.aheadSeconds; };
     if (opt.bot) {
       fh::Bot bot(fh::BotOptionsFrom(opt));
-      return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); });
+      engine.AddDumpSection("bot", [&bot] { return bot.Report(); });
+      // To the wave, or until the bot has nothing more to do there.
+      if (opt.aheadWave) ahead = [&] { return !bot.finished() && bot.Report()["wave"] < opt.aheadWave; };
+      return fh::RunWindowed(engine, [&] { bot.BeforeFrame(engine); }, ahead);
     }
     if (!opt.scenario.empty()) {  // a screenshot of where the steps lead (fixed 1/60 s frames)
       fh::ScenarioSteps steps(scenario);
@@ -69,7 +76,7 @@ int main(int argc, char** argv) {
     // The demo behind the title screen: after the idle time (0: never by
     // itself), and whenever "Watch the bot" asks for one.
     fh::Attract attract({opt.attractIdle});
-    return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); });
+    return fh::RunWindowed(engine, [&] { attract.BeforeFrame(engine); }, ahead);
   } catch (const fh::DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
     return 2;

@@ -220,6 +220,15 @@ mkdir -p "$PREFIX/include"
 ln -sfn /usr/include/nlohmann "$PREFIX/include/nlohmann"
 
 # ---- the game
+# Closure minifies the page's JavaScript: the npm package of the version
+# this emscripten was made with (the native compiler inside it, no Java).
+CLOSURE_DIR="$DEPS/closure"
+if [ ! -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
+  log "installing the closure compiler (npm)"
+  mkdir -p "$CLOSURE_DIR"
+  npm install --no-audit --no-fund --loglevel=error --prefix "$CLOSURE_DIR" google-closure-compiler@20220104.0.0
+fi
+export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
 # The fonts, cut down to the characters the game draws (web/glyphs.py):
 # about 30 KB each instead of 700.
 FONTS="$OUT/fonts"

@@ -4,11 +4,14 @@
 // and the options the address carries; the start-up and frame counters
 // that the page and its test read; the drawing's pixel ratio; the screen
 // wake lock during a run; the host's adverts.
+// The build minifies this with closure, which renames every property it
+// sees written with a dot: what the page, the runtime, the browser or the
+// host's advert script read by name is written quoted (Module['fhFrames']).
 (function () {
   var SAVES = '/saves';
   var dirty = false, syncing = false, again = false;
-  Module.fhFrames = 0;
-  Module.fhSyncs = 0;
+  Module['fhFrames'] = 0;
+  Module['fhSyncs'] = 0;
 
   function sync() {
     if (syncing) { again = true; return; }
@@ -17,16 +20,16 @@
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
-        Module.fhSyncFailed = true;
+        Module['fhSyncFailed'] = true;
         console.error('fourheroes: progress could not be stored: ' + err);
-      } else Module.fhSyncs++;
-      if (Module.fhStored) { try { Module.fhStored(Module.fhQuery('settings')); } catch (e) {} }
+      } else Module['fhSyncs']++;
+      if (Module['fhStored']) { try { Module['fhStored'](Module['fhQuery']('settings')); } catch (e) {} }
       if (again || dirty) { again = false; sync(); }
     });
   }
-  function watch(name, pathOf) {
-    var op = FS[name];
-    FS[name] = function () {
+  // The file system's operation op, marking the folder when it touches the store.
+  function watched(op, pathOf) {
+    return function () {
       var r = op.apply(FS, arguments);
       if (isStore(pathOf(arguments))) dirty = true;
       return r;
@@ -35,46 +38,47 @@
   function isStore(path) { return typeof path === 'string' && path.indexOf(SAVES + '/settings.db') === 0; }
 
   // The page's address may carry some of the game's options, to start at a
-  // given moment (the browser test, a bug report): ?scene=endless&bot&bot-hero=cyborg&seed=3.
-  var OPTIONS = ['scene', 'seed', 'ads', 'bot', 'bot-mode', 'bot-hero', 'bot-then', 'attract-idle'];
-  Module.arguments = Module.arguments || ['--profile', SAVES];
+  // given moment (the browser test, a bug report): ?scene=endless&bot&bot-hero=cyborg&seed=3;
+  // ahead=SECONDS or ahead=waveN plays that far before the first drawn frame.
+  var OPTIONS = ['scene', 'seed', 'ads', 'bot', 'bot-mode', 'bot-hero', 'bot-then', 'attract-idle', 'ahead'];
+  Module['arguments'] = Module['arguments'] || ['--profile', SAVES];
   new URLSearchParams(location.search).forEach(function (value, key) {
     if (OPTIONS.indexOf(key) < 0) return;
-    Module.arguments.push('--' + key);
-    if (value !== '') Module.arguments.push(value);
+    Module['arguments'].push('--' + key);
+    if (value !== '') Module['arguments'].push(value);
   });
-  Module.preRun = [].concat(Module.preRun || [], function () {
-    ENV.FH_ASSETS_DIR = '/assets';
+  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    ENV['FH_ASSETS_DIR'] = '/assets';
     // The packed sounds' last block is padded: play only their true length.
-    ENV.SDL_WAVE_FACT_CHUNK = 'truncate';
+    ENV['SDL_WAVE_FACT_CHUNK'] = 'truncate';
     FS.mkdir(SAVES);
     FS.mount(IDBFS, {}, SAVES);
     addRunDependency('fh-saves');
     FS.syncfs(true, function (err) {
       if (err) console.error('fourheroes: stored progress could not be read: ' + err);
       // Any change to the store's files marks the folder for the next sync.
-      watch('write', function (a) { return a[0].path; });
-      watch('ftruncate', function (a) { var s = FS.getStream(a[0]); return s && s.path; });
-      watch('truncate', function (a) { return a[0]; });
-      watch('unlink', function (a) { return a[0]; });
-      watch('rename', function (a) { return isStore(a[0]) ? a[0] : a[1]; });
+      FS.write = watched(FS.write, function (a) { return a[0].path; });
+      FS.ftruncate = watched(FS.ftruncate, function (a) { var s = FS.getStream(a[0]); return s && s.path; });
+      FS.truncate = watched(FS.truncate, function (a) { return a[0]; });
+      FS.unlink = watched(FS.unlink, function (a) { return a[0]; });
+      FS.rename = watched(FS.rename, function (a) { return isStore(a[0]) ? a[0] : a[1]; });
       removeRunDependency('fh-saves');
     });
   });
   // Runs after every game frame: the frame's commit has been written by then.
-  Module.fhFrameDone = function (keepScreenOn) {
+  Module['fhFrameDone'] = function (keepScreenOn) {
     if (keepScreenOn !== wake.wanted) {
       wake.wanted = keepScreenOn;
       wake.refused = false;
       updateWake();
     }
-    if (Module.fhFrames++ === 0) {
-      Module.fhFirstFrameMs = performance.now();
-      if (Module.fhOnFirstFrame) Module.fhOnFirstFrame();
+    if (Module['fhFrames']++ === 0) {
+      Module['fhFirstFrameMs'] = performance.now();
+      if (Module['fhOnFirstFrame']) Module['fhOnFirstFrame']();
     }
     if (dirty) sync();
   };
-  Module.fhSyncNow = sync;
+  Module['fhSyncNow'] = sync;
 
   // The screen stays on while a run is played: a screen wake lock, let go
   // when the run is paused or left, and when the page is hidden (where the
@@ -82,9 +86,9 @@
   var wake = { wanted: false, lock: null, asking: false, refused: false };
   function updateWake() {
     var want = wake.wanted && document.visibilityState === 'visible';
-    if (want && !wake.lock && !wake.asking && !wake.refused && navigator.wakeLock) {
+    if (want && !wake.lock && !wake.asking && !wake.refused && navigator['wakeLock']) {
       wake.asking = true;
-      navigator.wakeLock.request('screen').then(function (lock) {
+      navigator['wakeLock']['request']('screen').then(function (lock) {
         wake.asking = false;
         wake.lock = lock;
         lock.addEventListener('release', function () { if (wake.lock === lock) wake.lock = null; });
@@ -97,10 +101,13 @@
     } else if (!want && wake.lock) {
       var lock = wake.lock;
       wake.lock = null;
-      lock.release();
+      lock['release']();
     }
   }
-  Module.fhScreenKeptOn = function () { return !!wake.lock; };
+  Module['fhScreenKeptOn'] = function () { return !!wake.lock; };
+  // SDL's sound output (its AudioContext), once it has opened one.
+  function audio() { return Module['SDL2'] && Module['SDL2'].audioContext; }
+  Module['fhAudio'] = audio;
 
   // Adverts from the HTML5 game ad-placement API of the page's host
   // (adBreak / adConfig), when the host provides it (engine/ads/WebAds.h):
@@ -109,25 +116,25 @@
   var LOADED = 0, FAILED_TO_LOAD = 1, OPENING = 2, FAILED_TO_SHOW = 3, REWARD = 4, CLOSED = 5;
   var ads = {}, adsConfigured = false;
   function answer(id, what, text) {
-    if (ads[id]) Module.ccall('fh_web_ad_event', null, ['number', 'number', 'string'], [id, what, text || '']);
+    if (ads[id]) Module['ccall']('fh_web_ad_event', null, ['number', 'number', 'string'], [id, what, text || '']);
   }
   function hold(on) {
-    Module.fhAds.showing = on;
-    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    Module['fhAds'].showing = on;
+    var ctx = audio();
     if (ctx) { if (on) ctx.suspend(); else ctx.resume(); }
   }
   // The callbacks of one break of advert `id`.
   function breakOf(id, ad, type) {
     return {
-      type: type, name: ad.unit,
-      beforeAd: function () { ad.shown = true; hold(true); answer(id, OPENING); },
-      afterAd: function () { hold(false); },
-      beforeReward: function (showAdFn) { ad.showAd = showAdFn; answer(id, LOADED); },
-      adDismissed: function () {},  // closed early: no reward, CLOSED follows
-      adViewed: function () { answer(id, REWARD); },
-      adBreakDone: function (info) {
-        var status = (info && info.breakStatus) || 'unknown';
-        if (Module.fhAds.showing && ad.shown) hold(false);
+      'type': type, 'name': ad.unit,
+      'beforeAd': function () { ad.shown = true; hold(true); answer(id, OPENING); },
+      'afterAd': function () { hold(false); },
+      'beforeReward': function (showAdFn) { ad.showAd = showAdFn; answer(id, LOADED); },
+      'adDismissed': function () {},  // closed early: no reward, CLOSED follows
+      'adViewed': function () { answer(id, REWARD); },
+      'adBreakDone': function (info) {
+        var status = (info && info['breakStatus']) || 'unknown';
+        if (Module['fhAds'].showing && ad.shown) hold(false);
         if (ad.shown) answer(id, CLOSED);
         else if (ad.asked) answer(id, FAILED_TO_SHOW, status);
         else if (!ad.showAd) answer(id, FAILED_TO_LOAD, status);
@@ -136,13 +143,13 @@
       }
     };
   }
-  Module.fhAds = {
+  Module['fhAds'] = {
     showing: false,
     available: function () {
-      var ok = typeof window.adBreak === 'function' && typeof window.adConfig === 'function';
+      var ok = typeof window['adBreak'] === 'function' && typeof window['adConfig'] === 'function';
       if (ok && !adsConfigured) {
         adsConfigured = true;
-        window.adConfig({ preloadAdBreaks: 'on', sound: 'on' });
+        window['adConfig']({ 'preloadAdBreaks': 'on', 'sound': 'on' });
       }
       return ok;
     },
@@ -150,7 +157,7 @@
       var ad = ads[id] = { rewarded: rewarded, unit: unit, showAd: null, shown: false, asked: false, done: false };
       // An interstitial is offered at its break: ready at once.
       if (!rewarded) setTimeout(function () { answer(id, LOADED); }, 0);
-      else window.adBreak(breakOf(id, ad, 'reward'));
+      else window['adBreak'](breakOf(id, ad, 'reward'));
     },
     show: function (id) {
       var ad = ads[id];
@@ -158,7 +165,7 @@
       if (!ad.rewarded) {
         ad.asked = true;
         ad.shown = false;
-        window.adBreak(breakOf(id, ad, 'next'));
+        window['adBreak'](breakOf(id, ad, 'next'));
       } else if (ad.showAd && !ad.done) {
         ad.asked = true;
         ad.showAd();
@@ -174,43 +181,43 @@
   // the whole canvas (a 3x phone or a large tablet draws about a
   // 2560x1440 screen's worth; every frame redraws the whole canvas).
   var kMaxRatio = 2, kMaxPixels = 2560 * 1440;
-  Module.fhPixelRatio = function () {
+  Module['fhPixelRatio'] = function () {
     var r = Math.min(window.devicePixelRatio || 1, kMaxRatio);
-    var box = Module.canvas && Module.canvas.getBoundingClientRect();
+    var box = Module['canvas'] && Module['canvas'].getBoundingClientRect();
     var area = box ? box.width * box.height : 0;
     if (area > 0 && area * r * r > kMaxPixels) r = Math.sqrt(kMaxPixels / area);
     return Math.max(1, r);
   };
   // The running game's state dump ("dump") or laid-out widgets ("ui").
-  Module.fhQuery = function (what) {
-    return JSON.parse(Module.ccall('fh_web_query', 'string', ['string'], [what]));
+  Module['fhQuery'] = function (what) {
+    return JSON.parse(Module['ccall']('fh_web_query', 'string', ['string'], [what]));
   };
   // Presets stored values ({"key": value}) and loads the scene again, as a
   // start would read them; returns "" or what was wrong.
-  Module.fhPreset = function (settings) {
-    return Module.ccall('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
+  Module['fhPreset'] = function (settings) {
+    return Module['ccall']('fh_web_preset', 'string', ['string'], [JSON.stringify(settings)]);
   };
   // The player's progress as a code (engine/store/ProgressCode.h):
   // exported, checked, or imported (which loads the scene again). check and
   // take return {ok} or {ok: false, kind, error}; a refused code changes
   // nothing.
-  Module.fhProgress = {
-    code: function () { return Module.ccall('fh_web_progress_export', 'string', [], []); },
-    check: function (code) { return readCode(code, 0); },
-    take: function (code) { return readCode(code, 1); }
+  Module['fhProgress'] = {
+    'code': function () { return Module['ccall']('fh_web_progress_export', 'string', [], []); },
+    'check': function (code) { return readCode(code, 0); },
+    'take': function (code) { return readCode(code, 1); }
   };
   function readCode(code, apply) {
-    return JSON.parse(Module.ccall('fh_web_progress_import', 'string', ['string', 'number'], [code, apply]));
+    return JSON.parse(Module['ccall']('fh_web_progress_import', 'string', ['string', 'number'], [code, apply]));
   }
   // A hidden page may be ended without warning: the game keeps what must
   // not be lost (the run's coins), then the store is synced.
   function leaving() {
-    if (Module.fhFrames > 0) Module.ccall('fh_web_leaving', null, [], []);
+    if (Module['fhFrames'] > 0) Module['ccall']('fh_web_leaving', null, [], []);
     sync();
   }
   document.addEventListener('visibilitychange', function () {
     var hidden = document.visibilityState === 'hidden';
-    if (Module.calledRun) Module.ccall('fh_web_page_hidden', null, ['number'], [hidden ? 1 : 0]);
+    if (Module['calledRun']) Module['ccall']('fh_web_page_hidden', null, ['number'], [hidden ? 1 : 0]);
     if (hidden) leaving();
     wake.refused = false;
     updateWake();

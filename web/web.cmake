@@ -2,6 +2,7 @@
 # where scripts/web.sh builds them, as the same targets the desktop build
 # finds on the system.
 set(FH_WEB_PREFIX "" CACHE PATH "Libraries built for the web by scripts/web.sh")
+option(FH_WEB_CLOSURE "Minify the JavaScript with closure (EM_CLOSURE_COMPILER names it)" ON)
 if(NOT FH_WEB_PREFIX OR NOT EXISTS "${FH_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "The web build needs its libraries: build it with bash scripts/web.sh")
 endif()
@@ -54,7 +55,9 @@ function(fh_web_executable target)
     "SHELL:--preload-file ${cut}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js")
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
+    # The JavaScript through closure (scripts/web.sh brings its compiler).
+    "$<$<BOOL:${FH_WEB_CLOSURE}>:SHELL:--closure 1>")
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/pre.js"

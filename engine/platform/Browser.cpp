@@ -15,6 +15,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/KeepScreenOn.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/ProgressCode.h"
 #include "engine/store/SettingsStore.h"
@@ -33,13 +34,15 @@ struct Loop {
   Engine* engine = nullptr;
   RenderSystem* rs = nullptr;
   std::function<void()> beforeFrame;
+  std::function<bool()> ahead;  // undrawn frames still to play first
   double previous = 0;
   long long frames = 0;
   FramePacer pacer;
-  // Milliseconds spent per frame in the game's update and in drawing, over
-  // the last kWindow frames (for "stats").
+  // Milliseconds spent per frame before it (the autopilot's thinking, when
+  // it plays), in the game's update, in drawing it (into SDL's queue) and
+  // in presenting it, over the last kWindow frames (for "stats").
   static constexpr int kWindow = 120;
-  double updateMs[kWindow] = {}, drawMs[kWindow] = {};
+  double beforeMs[kWindow] = {}, updateMs[kWindow] = {}, drawMs[kWindow] = {}, presentMs[kWindow] = {};
 };
 Loop g_loop;
 
@@ -64,8 +67,17 @@ void Frame() {
   if (l.frames == 0) dt = 1.0f / 60.0f;
   if (dt > 0.1f) dt = 0.1f;  // a hidden tab or a stall is not a leap in game time
   const double t0 = emscripten_get_now();
+  double tb = t0;
   try {
+    // The undrawn frames first, a slice at each refresh so that the page
+    // answers meanwhile.
+    if (l.ahead) {
+      if (!PlayAhead(*l.engine, l.beforeFrame, l.ahead, 0.05)) return;
+      l.ahead = nullptr;
+      return;
+    }
     if (l.beforeFrame) l.beforeFrame();
+    tb = emscripten_get_now();
     l.engine->RunFrame(dt);
   } catch (const DataError& e) {
     std::fprintf(stderr, "fourheroes: error: %s\n", e.what());
@@ -79,8 +91,10 @@ void Frame() {
   const double t1 = emscripten_get_now();
   l.rs->Present();
   const int slot = static_cast<int>(l.frames % Loop::kWindow);
-  l.updateMs[slot] = t1 - t0;
-  l.drawMs[slot] = emscripten_get_now() - t1;
+  l.drawMs[slot] = l.rs->lastDrawMs();
+  l.updateMs[slot] = t1 - tb - l.drawMs[slot];
+  l.beforeMs[slot] = tb - t0;
+  l.presentMs[slot] = emscripten_get_now() - t1;
   ++l.frames;
   fh_web_frame_done(KeepScreenOn::Wanted());
   if (l.engine->quitRequested()) Stop(0);
@@ -88,10 +102,12 @@ void Frame() {
 
 }  // namespace
 
-int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame) {
+int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame,
+                   std::function<bool()> ahead) {
   g_loop.engine = &engine;
   g_loop.rs = &rs;
   g_loop.beforeFrame = std::move(beforeFrame);
+  g_loop.ahead = std::move(ahead);
   g_loop.previous = emscripten_get_now() / 1000.0;
   fh_web_loop_event(0, 0);
   emscripten_set_main_loop(Frame, 0, 1);
@@ -116,9 +132,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fh_web_leaving() {
 // The page's window into the running game, for the browser test and for
 // bug reports: "dump" is the state dump, "settings" the stored settings,
 // "ui" the laid-out widgets in window pixels, "scene" the active scene's
-// name, "stats" the frame count and the mean milliseconds per
-// frame of the game's update (which draws into SDL's queue) and of
-// presenting it, "say:TEXT" the text in the player's language (for the
+// name, "stats" the frame count and the mean milliseconds per frame
+// before the frame (the autopilot's thinking), of the game's update, of
+// drawing it into SDL's queue and of presenting it (the drawing of SDL's
+// queue), "say:TEXT" the text in the player's language (for the
 // page's own notices), "call:OBJECT/OP" calls an operation by name on the
 // named active object as a scenario's call step does (true when it was
 // there). The returned text lives until the next call.
@@ -160,9 +177,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_query(const char* what) {
   } else if (w == "stats") {
     const fh::Loop& l = fh::g_loop;
     const int n = static_cast<int>(std::min<long long>(l.frames, fh::Loop::kWindow));
-    double u = 0, d = 0;
-    for (int i = 0; i < n; ++i) u += l.updateMs[i], d += l.drawMs[i];
-    j = {{"frames", l.frames}, {"updateMs", n ? u / n : 0}, {"presentMs", n ? d / n : 0}};
+    const auto mean = [n](const double* ms) {
+      double sum = 0;
+      for (int i = 0; i < n; ++i) sum += ms[i];
+      return n ? sum / n : 0;
+    };
+    j = {{"frames", l.frames}, {"beforeMs", mean(l.beforeMs)}, {"updateMs", mean(l.updateMs)},
+         {"drawMs", mean(l.drawMs)}, {"presentMs", mean(l.presentMs)}};
   } else {
     j = nullptr;
   }

@@ -12,6 +12,9 @@ class RenderSystem;
 
 // Starts the browser's loop and never returns to the caller (the caller's
 // stack, and the engine on it, stay alive while the page runs).
-int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame);
+// ahead: as for RunWindowed, played a slice at each refresh until it says
+// no more (the page shows its loading notice meanwhile).
+int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame,
+                   std::function<bool()> ahead);
 
 }  // namespace fh

@@ -65,7 +65,27 @@ int ParseWindowOption(int argc, char** argv, int i, std::string& error) {
   return 2;
 }
 
-int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
+bool PlayAhead(Engine& engine, const std::function<void()>& beforeFrame, const std::function<bool()>& ahead,
+               double budget) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool done = false;
+  engine.SetFastForward(true);
+  try {
+    while (!(done = engine.quitRequested() || !ahead())) {
+      if (beforeFrame) beforeFrame();
+      engine.RunFrame(1.0f / 60.0f);
+      if ((SDL_GetPerformanceCounter() - start) / freq >= budget) break;
+    }
+  } catch (...) {
+    engine.SetFastForward(false);
+    throw;
+  }
+  engine.SetFastForward(false);
+  return done;
+}
+
+int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame, const std::function<bool()>& ahead) {
   RenderSystem* rs = engine.GetSystem<RenderSystem>();
   if (!rs || !rs->windowed()) {
     std::fprintf(stderr, "fourheroes: %s\n",
@@ -73,8 +93,9 @@ int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame) {
     return 1;
   }
 #ifdef __EMSCRIPTEN__
-  return RunBrowserLoop(engine, *rs, beforeFrame);  // the page runs the frames
+  return RunBrowserLoop(engine, *rs, beforeFrame, ahead);  // the page runs the frames
 #endif
+  if (ahead) PlayAhead(engine, beforeFrame, ahead, 1e9);
   const WindowOptions& o = windowOptions();
   const bool shot = !o.screenshotPath.empty();
   const long long lastFrame = o.frames > 0 ? o.frames : (shot ? 30 : 0);

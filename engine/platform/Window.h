@@ -38,6 +38,16 @@ const char* WindowOptionsHelp();
 // shows them, until quit is requested or the window is closed. Returns the
 // process exit code (1 when no window could be opened).
 // beforeFrame, when given, runs just before each frame (the autopilot's input).
-int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame = {});
+// ahead, when given, is asked before each of the first frames: while it
+// says true, frames of 1/60 s run without drawing or sound (a late moment
+// of a run, reached before anything is shown).
+int RunWindowed(Engine& engine, const std::function<void()>& beforeFrame = {},
+                const std::function<bool()>& ahead = {});
+
+// Runs the undrawn frames that ahead asks for, for at most budget seconds
+// on the wall clock (a browser's page must answer in between); true when
+// ahead says no more.
+bool PlayAhead(Engine& engine, const std::function<void()>& beforeFrame, const std::function<bool()>& ahead,
+               double budget);
 
 }  // namespace fh

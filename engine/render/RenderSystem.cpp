@@ -212,6 +212,12 @@ std::vector<SpriteRenderer*> RenderSystem::DrawList(float aspect) const {
 
 void RenderSystem::Draw() {
   if (!painter_) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  struct Timed {
+    RenderSystem& rs;
+    Uint64 start;
+    ~Timed() { rs.lastDrawMs_ = (SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency(); }
+  } timed{*this, start};
   Compact();
   const Vec2 screen = screenSize();
   Camera* cam = activeCamera();

@@ -39,6 +39,9 @@ class RenderSystem : public System {
   Vec2 screenSize() const;
   // Shows what Draw drew (the run loop calls it, after a screenshot if any).
   void Present();
+  // Milliseconds the last Draw took on the wall clock (its sprites and
+  // widgets into SDL's queue; Present then draws the queue).
+  double lastDrawMs() const { return lastDrawMs_; }
   bool SaveScreenshot(const std::string& path);
 
   // The camera that draws: the first registered one on an active object.
@@ -73,6 +76,7 @@ class RenderSystem : public System {
   void Rewatch();
   std::vector<Camera*> cameras_;
   bool dirty_ = false;
+  double lastDrawMs_ = 0;
 };
 
 }  // namespace fh

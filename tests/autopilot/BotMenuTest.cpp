@@ -129,6 +129,38 @@ TEST(BotMenu, CommandLine) {
   }
 }
 
+// --ahead: seconds of frames, or with the bot a wave to play to.
+TEST(BotMenu, AheadOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    float seconds;
+    int wave;
+  };
+  const Case cases[] = {
+      {{"--ahead", "90"}, true, 90, 0},
+      {{"--bot", "--ahead", "wave5"}, true, 0, 5},
+      {{"--ahead", "wave5"}, false, 0, 0},  // only the bot plays to a wave
+      {{"--bot", "--ahead", "wave2.5"}, false, 0, 0},
+      {{"--bot", "--ahead", "wave"}, false, 0, 0},
+      {{"--ahead", "-3"}, false, 0, 0},
+      {{"--ahead", "soon"}, false, 0, 0},
+      {{"--headless", "--ahead", "10"}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"fourheroes"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    Options o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error), c.ok) << words.back() << ": " << error;
+    if (!c.ok) continue;
+    EXPECT_EQ(o.aheadSeconds, c.seconds) << words.back();
+    EXPECT_EQ(o.aheadWave, c.wave) << words.back();
+  }
+}
+
 // ---------------------------------------------------------------- attract mode
 
 struct AttractFixture : ::testing::Test {

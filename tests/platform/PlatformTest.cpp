@@ -143,5 +143,33 @@ TEST(WindowOptions, CommandLine) {
   windowOptions() = WindowOptions{};
 }
 
+// The undrawn frames before a windowed run's first drawn one (--ahead):
+// played with the drawing and sound off, the autopilot's input before each,
+// in slices of a wall-clock budget, until the condition is met or a quit.
+TEST(Window, PlayAheadRunsUndrawnFramesInSlices) {
+  Engine e(test::HeadlessOptions());
+  int before = 0;
+  bool drawnMeanwhile = false;
+  const auto input = [&] { ++before; };
+  const auto ahead = [&] {
+    drawnMeanwhile |= !e.fastForward();
+    return e.clock().frame < 90;
+  };
+  // A budget of nothing still plays a frame, and says there is more.
+  EXPECT_FALSE(PlayAhead(e, input, ahead, 0));
+  EXPECT_EQ(e.clock().frame, 1);
+  EXPECT_FALSE(e.fastForward());
+  EXPECT_TRUE(PlayAhead(e, input, ahead, 1e9));
+  EXPECT_EQ(e.clock().frame, 90);
+  EXPECT_EQ(before, 90);
+  EXPECT_FALSE(drawnMeanwhile);
+  EXPECT_FLOAT_EQ(e.clock().unscaledTime, 90 / 60.0f);
+  EXPECT_FALSE(e.fastForward());
+  // A quit ends them too.
+  e.RequestQuit();
+  EXPECT_TRUE(PlayAhead(e, input, [] { return true; }, 1e9));
+  EXPECT_EQ(e.clock().frame, 90);
+}
+
 }  // namespace
 }  // namespace fh

@@ -190,7 +190,7 @@ test('the page opens on the menu, filling the phone screen', async () => {
 test('taps on the menu start a run, and a drag on the joystick moves the hero', async () => {
   const dump = await startRun(page);
   // The browser lets sound start only after a touch: the page resumed it then.
-  await waitFor(page, () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+  await waitFor(page, () => Module.fhAudio() && Module.fhAudio().state === 'running',
     null, 'the sound to start after the first tap', 5000);
   const ui = await query(page, 'ui');
   const stick = ui.widgets.find((w) => w.kind === 'joystick');
