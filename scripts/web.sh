@@ -261,4 +261,4 @@ BUILD_KEY=$(cd "$SITE" && cat index.html fourheroes.js fourheroes.wasm fourheroe
 sed "s/@BUILD@/$BUILD_KEY/" web/sw.js > "$SITE/sw.js"
 log "built $SITE ($(du -sh "$SITE" | cut -f1)); serve it with: python3 -m http.server -d $SITE 8000"
 }
-main "$@"
+main "$@"; exit

@@ -1,6 +1,7 @@
 // The page side of the web build, joined to the game's script: the save
-// folder on the browser's storage (IndexedDB), synced after each frame that
-// wrote the settings store and when the page is hidden; the game's files
+// folder on the browser's storage (IndexedDB), synced at most once a second
+// while the game writes the settings store, and at once when the page is
+// hidden; the game's files
 // and the options the address carries; the start-up and frame counters
 // that the page and its test read; the drawing's pixel ratio; the screen
 // wake lock during a run; the host's adverts.
@@ -13,10 +14,18 @@
   Module['fhFrames'] = 0;
   Module['fhSyncs'] = 0;
 
+  // A sync copies every changed file of the folder whole, and during a run
+  // the store (with the run's journal) changes at every frame: syncing after
+  // each frame took more of a phone's frame than the game itself. So while
+  // the game writes, at most one sync a second; a page being hidden (which
+  // the browser may then end) syncs at once.
+  var kSyncGap = 1000, lastSync = -Infinity, soon = 0;
   function sync() {
+    if (soon) { clearTimeout(soon); soon = 0; }
     if (syncing) { again = true; return; }
     syncing = true;
     dirty = false;
+    lastSync = performance.now();
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
@@ -24,8 +33,14 @@
         console.error('fourheroes: progress could not be stored: ' + err);
       } else Module['fhSyncs']++;
       if (Module['fhStored']) { try { Module['fhStored'](Module['fhQuery']('settings')); } catch (e) {} }
-      if (again || dirty) { again = false; sync(); }
+      if (again) { again = false; sync(); } else if (dirty) syncSoon();
     });
+  }
+  function syncSoon() {
+    if (syncing || soon) return;  // the waiting one takes this change, the running one looks again at its end
+    var wait = lastSync + kSyncGap - performance.now();
+    if (wait <= 0) sync();
+    else soon = setTimeout(function () { soon = 0; if (dirty) sync(); }, wait);
   }
   // The file system's operation op, marking the folder when it touches the store.
   function watched(op, pathOf) {
@@ -76,9 +91,8 @@
       Module['fhFirstFrameMs'] = performance.now();
       if (Module['fhOnFirstFrame']) Module['fhOnFirstFrame']();
     }
-    if (dirty) sync();
+    if (dirty) syncSoon();
   };
-  Module['fhSyncNow'] = sync;
 
   // The screen stays on while a run is played: a screen wake lock, let go
   // when the run is paused or left, and when the page is hidden (where the

@@ -45,6 +45,12 @@ const AtlasSprite* SpriteRenderer::atlasSprite() const {
 
 bool SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   if (sprite.empty()) return false;
+  const Transform& tr = transform();
+  return WorldBounds(min, max, tr.position(), tr.lossyScale(), tr.rotation());
+}
+
+bool SpriteRenderer::WorldBounds(Vec2& min, Vec2& max, Vec3 p, Vec3 sc, float rotation) const {
+  if (sprite.empty()) return false;
   const RenderSystem* rs = RenderSystem::Current();
   const AtlasSprite* a = atlasSprite();
   const float ppu = rs ? rs->atlas().pixelsPerUnit() : 32;
@@ -52,12 +58,14 @@ bool SpriteRenderer::WorldBounds(Vec2& min, Vec2& max) const {
   float px = a ? a->pivotX : 0.5f, py = a ? a->pivotY : 0.5f;
   if (flipX) px = 1 - px;
   if (flipY) py = 1 - py;
-  const Transform& tr = transform();
-  const Vec3 sc = tr.lossyScale();
-  const Vec3 p = tr.position();
-  const float rad = tr.rotation() * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
   const float xs[2] = {-px * w * sc.x, (1 - px) * w * sc.x};
   const float ys[2] = {-py * h * sc.y, (1 - py) * h * sc.y};
+  if (rotation == 0) {  // most pictures: no turn to work out
+    min = {p.x + std::min(xs[0], xs[1]), p.y + std::min(ys[0], ys[1])};
+    max = {p.x + std::max(xs[0], xs[1]), p.y + std::max(ys[0], ys[1])};
+    return true;
+  }
+  const float rad = rotation * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
   min = {1e30f, 1e30f};
   max = {-1e30f, -1e30f};
   for (float x : xs)

@@ -28,6 +28,8 @@ class SpriteRenderer : public Component {
   // World-space bounds of the picture (the camera's view test uses them).
   // False when there is nothing to draw (no sprite name).
   bool WorldBounds(Vec2& min, Vec2& max) const;
+  // The same for the object's world pose given (already worked out).
+  bool WorldBounds(Vec2& min, Vec2& max, Vec3 position, Vec3 scale, float rotation) const;
   // The atlas entry of `sprite` (null when the atlas has none), looked up
   // when the sprite loads and again only when the name changes.
   const AtlasSprite* atlasSprite() const;

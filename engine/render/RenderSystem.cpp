@@ -186,28 +186,36 @@ void RenderSystem::AfterLateTicks() {
 }
 
 std::vector<SpriteRenderer*> RenderSystem::DrawList(float aspect) const {
+  std::vector<Drawn> drawn;
+  Collect(aspect, drawn);
   std::vector<SpriteRenderer*> out;
+  out.reserve(drawn.size());
+  for (const Drawn& d : drawn) out.push_back(d.s);
+  return out;
+}
+
+// Each sprite's world pose is worked out once here (a walk up its
+// hierarchy), for the view test and for the drawing both.
+void RenderSystem::Collect(float aspect, std::vector<Drawn>& out) const {
+  out.clear();
   Camera* cam = activeCamera();
-  if (!cam) return out;
+  if (!cam) return;
   Vec2 vmin, vmax;
   cam->ViewRect(aspect, vmin, vmax);
-  struct Item { SpriteRenderer* s; float y; };
-  std::vector<Item> items;
-  items.reserve(sprites_.size());
   for (SpriteRenderer* s : sprites_) {
-    if (!s || !s->enabled || s->color.a <= 0) continue;
+    if (!s || !s->enabled || s->color.a <= 0 || s->sprite.empty()) continue;
     if (s->gameObject().removed() || !s->gameObject().activeInHierarchy()) continue;
     if (s->keyedBy_) s->keyedBy_->Settle();  // a resting glow shows its frame of now
+    const Transform& tr = s->transform();
+    Drawn d{s, tr.position(), tr.lossyScale(), tr.rotation()};
     Vec2 bmin, bmax;
-    if (!s->WorldBounds(bmin, bmax) || !Overlaps(bmin, bmax, vmin, vmax)) continue;
-    items.push_back({s, s->transform().position().y});
+    if (!s->WorldBounds(bmin, bmax, d.position, d.scale, d.rotation) || !Overlaps(bmin, bmax, vmin, vmax)) continue;
+    out.push_back(d);
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  std::stable_sort(out.begin(), out.end(), [](const Drawn& a, const Drawn& b) {
     if (a.s->order != b.s->order) return a.s->order < b.s->order;
-    return a.y > b.y;  // lower on screen is drawn later, in front
+    return a.position.y > b.position.y;  // lower on screen is drawn later, in front
   });
-  for (auto& it : items) out.push_back(it.s);
-  return out;
 }
 
 void RenderSystem::Draw() {
@@ -230,11 +238,12 @@ void RenderSystem::Draw() {
     if (auto* p = engine_.GetSystem<PlatformSystem>()) shake = p->shakeOffset();
 
     const float ppu = atlas_.pixelsPerUnit();
-    for (SpriteRenderer* s : DrawList(screen.x / screen.y)) {
+    Collect(screen.x / screen.y, drawn_);
+    for (const Drawn& d : drawn_) {
+      SpriteRenderer* s = d.s;
       const AtlasSprite* a = s->atlasSprite();
-      const Transform& tr = s->transform();
-      const Vec3 p = tr.position();
-      const Vec3 sc = tr.lossyScale();
+      const Vec3 p = d.position;
+      const Vec3 sc = d.scale;
       const float w = (a ? a->w / ppu : 1) * std::fabs(sc.x) * unit;
       const float h = (a ? a->h / ppu : 1) * std::fabs(sc.y) * unit;
       const bool fx = s->flipX != (sc.x < 0), fy = s->flipY != (sc.y < 0);
@@ -249,7 +258,7 @@ void RenderSystem::Draw() {
         Color ph = PlaceholderColor(s->sprite);
         c = {c.r * ph.r, c.g * ph.g, c.b * ph.b, c.a};
       }
-      painter_->Sprite(a, PixelRect{sx - pivX, sy - pivY, w, h}, c, -tr.rotation(), pivX, pivY, fx, fy);
+      painter_->Sprite(a, PixelRect{sx - pivX, sy - pivY, w, h}, c, -d.rotation, pivX, pivY, fx, fy);
     }
   }
 

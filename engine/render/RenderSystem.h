@@ -59,6 +59,15 @@ class RenderSystem : public System {
 
  private:
   void Compact();
+  // A sprite to draw, with its object's world pose, worked out once a frame.
+  struct Drawn {
+    SpriteRenderer* s;
+    Vec3 position, scale;
+    float rotation;
+  };
+  // DrawList's sprites with their poses, into out.
+  void Collect(float aspect, std::vector<Drawn>& out) const;
+  std::vector<Drawn> drawn_;  // Draw's list, kept for its capacity
 
   Engine& engine_;
   Atlas atlas_;
