@@ -9,7 +9,8 @@
 //   CHROMIUM      the browser (default /usr/bin/chromium)
 //   FH_WEB_SHOTS  prefix of the screenshots (default /tmp/web-)
 //   FH_WEB_MEASURE=1  also plays to wave 3 and reports frames per second, and
-//                     the frame times of the bot's runs under 4x CPU throttling
+//                     the frame times under 4x CPU throttling at wave 5 and
+//                     30 minutes into the endless run (minutes to reach)
 // Run by tests/web/run.sh.
 'use strict';
 const test = require('node:test');
@@ -152,6 +153,8 @@ test.before(async () => {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
+    // The measured moments take minutes to reach.
+    protocolTimeout: 1800000,
     // Chromium refuses to start as root without --no-sandbox.
     args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
@@ -671,24 +674,47 @@ test('adverts come from the host\'s ad-placement API when the page has one', asy
   }
 });
 
-test('frame times under 4x CPU throttling, the bot playing', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
-  // Measured, not asserted: a mid-range phone's CPU, as DevTools emulates it.
-  for (const mode of ['standard', 'endless']) {
+// The page can start late in a run: the bot plays ahead without drawing.
+test('the address starts the bot ahead in a run, drawn only from there', async () => {
+  const p = await browser.newPage();
+  try {
+    await p.setViewport(PHONE);
+    await p.goto(`${url}?bot&bot-hero=cyborg&ahead=30`, { waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 0, null, 'the first drawn frame', 120000);
+    const drawn = await p.evaluate(() => Module.fhFrames);
+    const d = await query(p, 'dump');
+    assert.notEqual(d.scene, 'Menu', 'the bot is in a run');
+    assert.ok(d.time >= 25, `30 s played before the first drawn frame (game time ${d.time})`);
+    assert.ok(drawn < 60, `drawn from there on only (${drawn} frames drawn)`);
+    assert.ok(d.bot && d.bot.wave >= 1, 'the bot\'s report is in the dump');
+    const s = await query(p, 'stats');
+    for (const k of ['beforeMs', 'updateMs', 'drawMs', 'presentMs']) assert.equal(typeof s[k], 'number', k);
+  } finally {
+    await p.close();
+  }
+});
+
+test('frame times under 4x CPU throttling at the heaviest moments', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
+  // Measured, not asserted: a mid-range phone's CPU, as DevTools emulates
+  // it, at wave 5 of the standard run and 30 minutes into the endless run
+  // (the bot plays there first, undrawn).
+  for (const at of ['ahead=wave5', 'bot-mode=endless&ahead=1800']) {
     const slow = await browser.newPage();
     await slow.setViewport(PHONE);
-    await slow.goto(`${url}?bot&bot-mode=${mode}&bot-hero=cyborg`, { waitUntil: 'load' });
-    await waitFor(slow, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+    await slow.goto(`${url}?bot&bot-hero=cyborg&${at}`, { waitUntil: 'load' });
+    await waitFor(slow, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the moment', 1800000);
     const cdp = await slow.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    for (let i = 0; i < 4; i++) {
-      await sleep(15000);
+    await sleep(3000);
+    for (let i = 0; i < 3; i++) {
       const f0 = await slow.evaluate(() => Module.fhFrames);
       await sleep(5000);
       const f1 = await slow.evaluate(() => Module.fhFrames);
       const s = await query(slow, 'stats');
       const d = await query(slow, 'dump');
-      console.log(`web: 4x throttled, ${mode} (${d.objects.length} objects): ${((f1 - f0) / 5).toFixed(1)} frames a second; ` +
-        `per frame ${s.updateMs.toFixed(1)} ms update, ${s.presentMs.toFixed(1)} ms present`);
+      console.log(`web: 4x throttled, ${at} (${d.objects.length} objects, ${Math.round(d.time)} s): ` +
+        `${((f1 - f0) / 5).toFixed(1)} frames a second; per frame ${s.beforeMs.toFixed(1)} ms bot, ` +
+        `${s.updateMs.toFixed(1)} ms update, ${s.drawMs.toFixed(1)} ms draw, ${s.presentMs.toFixed(1)} ms present`);
     }
     await cdp.detach();
     await slow.close();

@@ -4,7 +4,8 @@
 # Needs chromium (scripts/setup.sh installs it with FH_WITH_WEB=1) and
 # installs its npm client, puppeteer-core, into build-web-deps/node.
 #   FH_WEB_MEASURE=1  also measures frames per second at wave 3, and frame
-#                     times under 4x CPU throttling
+#                     times under 4x CPU throttling at wave 5 and 30 minutes
+#                     into the endless run
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export CHROMIUM="${CHROMIUM:-/usr/bin/chromium}"
