@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -396,12 +396,23 @@ std::string AssetLoader::Resolve(const std::string& rel) const {
   return "";
 }
 
+// In one read of the file's size: copying through a string stream went a
+// character at a time, a tenth of a second of the web page's start for the
+// sounds alone. A pipe (no size) is read to its end.
 std::string AssetLoader::ReadFile(const std::string& fullPath, const std::string& where) {
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) throw DataError(where + ": cannot read the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string out;
+  std::streamoff size = -1;
+  if (in.seekg(0, std::ios::end)) size = in.tellg();
+  if (size >= 0) {
+    out.resize(static_cast<size_t>(size));
+    if (!in.seekg(0) || !in.read(out.data(), size)) throw DataError(where + ": cannot read the file");
+  } else {
+    in.clear();
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
 }
 
 json AssetLoader::ParseJson(const std::string& text, const std::string& where) { return ParseJsonText(text, where); }
