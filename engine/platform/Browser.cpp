@@ -72,8 +72,7 @@ void Frame() {
     // The undrawn frames first, a slice at each refresh so that the page
     // answers meanwhile.
     if (l.ahead) {
-      if (!PlayAhead(*l.engine, l.beforeFrame, l.ahead, 0.05)) return;
-      l.ahead = nullptr;
+      if (PlayAhead(*l.engine, l.beforeFrame, l.ahead, 0.05)) l.ahead = nullptr;
       return;
     }
     if (l.beforeFrame) l.beforeFrame();
