@@ -32,12 +32,17 @@
         Module['fhSyncFailed'] = true;
         console.error('fourheroes: progress could not be stored: ' + err);
       } else Module['fhSyncs']++;
-      if (Module['fhStored']) { try { Module['fhStored'](Module['fhQuery']('settings')); } catch (e) {} }
+      stored();
       if (again) { again = false; sync(); } else if (dirty) syncSoon();
     });
   }
+  // The page learns what the store now holds (its language).
+  function stored() {
+    if (Module['fhStored']) { try { Module['fhStored'](Module['fhQuery']('settings')); } catch (e) {} }
+  }
   function syncSoon() {
     if (syncing || soon) return;  // the waiting one takes this change, the running one looks again at its end
+    stored();  // the page's words follow a new language at once, not a second later
     var wait = lastSync + kSyncGap - performance.now();
     if (wait <= 0) sync();
     else soon = setTimeout(function () { soon = 0; if (dirty) sync(); }, wait);
