@@ -80,7 +80,8 @@ struct FieldTraits<AudioMixer> {
 
 // Plays the sources through SDL2_mixer when there is a device, and keeps
 // the mixer levels. Frames run fast-forward (a run continued from its
-// journal) start no sound; the music they started plays once they end. Adds the "mixer" section to the state dump.
+// journal) start no sound; the music they started plays once they end.
+// Adds the "mixer" section to the state dump.
 class AudioSystem : public System {
  public:
   explicit AudioSystem(Engine& engine);
