@@ -53,7 +53,9 @@ std::string ProgressTransfer::RefusalText(ProgressRefusal why) {
 }
 
 void ProgressTransfer::OnStart() {
-  if (buttons && !offered) buttons->SetActive(false);
+  // In a browser tab the page's own progress panel copies, downloads and
+  // uploads the code.
+  if (buttons && (!offered || !Clipboard::available())) buttons->SetActive(false);
 }
 
 void ProgressTransfer::Click() {

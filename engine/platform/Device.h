@@ -34,6 +34,9 @@ struct Application {
 struct Clipboard {
   static void SetText(const std::string& text);
   static std::string Text();  // "" when it holds no text
+  // Whether it reaches the system's clipboard: not in a browser tab, where
+  // SDL keeps one of its own that the page never sees.
+  static bool available();
 };
 
 // Whether an address may be handed to the system: http:// or https://,

@@ -310,6 +310,13 @@ std::string Clipboard::Text() {
   auto* p = PlatformSystem::Current();
   return p ? p->clipboard() : "";
 }
+bool Clipboard::available() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return true;
+#endif
+}
 
 void Device::Vibrate() {
   if (auto* p = PlatformSystem::Current()) p->Vibrate();
