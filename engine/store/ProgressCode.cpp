@@ -170,9 +170,10 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
   return true;
 }
 
-bool ImportProgress(SettingsStore& store, const std::string& code, std::string& error, ProgressRefusal* why) {
-  std::map<std::string, SettingsStore::Value> values;
-  if (!ReadProgressCode(code, values, error, why)) return false;
+namespace {
+
+// Gives the named progress keys these values; a key without one is removed.
+void PutProgress(SettingsStore& store, const std::map<std::string, SettingsStore::Value>& values) {
   for (const ProgressKey& k : progressKeys()) {
     auto it = values.find(k.key);
     if (it == values.end()) {
@@ -185,8 +186,26 @@ bool ImportProgress(SettingsStore& store, const std::string& code, std::string& 
       store.SetString(k.key, std::get<std::string>(it->second));
     }
   }
+}
+
+}  // namespace
+
+bool ImportProgress(SettingsStore& store, const std::string& code, std::string& error, ProgressRefusal* why) {
+  std::map<std::string, SettingsStore::Value> values;
+  if (!ReadProgressCode(code, values, error, why)) return false;
+  // What the store holds now, put back when it cannot take the new progress.
+  std::map<std::string, SettingsStore::Value> before;
+  for (const ProgressKey& k : progressKeys()) {
+    auto it = store.values().find(k.key);
+    if (it != store.values().end()) before.insert(*it);
+  }
+  const std::string journal = store.journalText();
+  const long long frames = store.journalFrames();
+  PutProgress(store, values);
   store.ClearJournal();
   if (!store.Commit()) {
+    PutProgress(store, before);
+    if (!journal.empty()) store.AppendJournal(journal, frames);
     error = "the progress could not be saved (" + store.path() + ")";
     if (why) *why = ProgressRefusal::Save;
     return false;
