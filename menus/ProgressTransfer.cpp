@@ -44,7 +44,9 @@ std::string ProgressTransfer::RefusalText(ProgressRefusal why) {
   const char* text = "this code holds a value the game does not allow";
   switch (why) {
     case ProgressRefusal::NotCode: text = "this is not a progress code (it starts with FH1-)"; break;
-    case ProgressRefusal::Newer: text = "this code comes from a newer version of the game: update the game to import it"; break;
+    case ProgressRefusal::Newer:
+      text = "this code comes from a newer version of the game: update the game to import it";
+      break;
     case ProgressRefusal::Damaged: text = "this code is damaged: copy it again, whole"; break;
     case ProgressRefusal::Save: text = "the progress could not be saved"; break;
     default: break;
@@ -74,11 +76,11 @@ void ProgressTransfer::ExportProgress() {
   const std::string code = Progress::Code();
   Clipboard::SetText(code);
   const std::string file = Progress::codeFile();
-  std::string why;
   std::string text = Words("copied to the clipboard");
   if (!file.empty()) {
-    text += "\n" + Words(Progress::SaveCodeFile(code, why) ? "and saved in this file:" : "the file could not be written:") +
-            "\n" + file;
+    std::string why;
+    const bool saved = Progress::SaveCodeFile(code, why);
+    text += "\n" + Words(saved ? "and saved in this file:" : "the file could not be written:") + "\n" + file;
   }
   Tell("export progress", text, code);
 }
@@ -88,7 +90,8 @@ void ProgressTransfer::ImportProgress() {
   const std::string clip = Clipboard::Text();
   const std::string code = LooksLikeCode(clip) ? clip : Progress::CodeFromFile();
   if (!LooksLikeCode(code)) {
-    Tell("cannot import", Words("there is no progress code on the clipboard or in the file") + "\n" + Progress::codeFile(), "");
+    Tell("cannot import",
+         Words("there is no progress code on the clipboard or in the file") + "\n" + Progress::codeFile(), "");
     return;
   }
   std::map<std::string, SettingsStore::Value> values;
