@@ -67,10 +67,16 @@ const json kProgress = {{"coinAmount", 4560}, {"warriorLevel", 7}, {"warriorXP",
                         {"spearmanLevel22", 3}, {"GameLanguage", "tr"}, {"musicVolume", 0.25}};
 
 TEST_F(ProgressButtons, ExportThenImportIntoAFreshProfileGivesTheSameList) {
+  // A link in the file's place is replaced, not followed.
+  fs::create_directories(dir / "a");
+  std::ofstream(dir / "elsewhere.txt") << "keep";
+  fs::create_symlink(dir / "elsewhere.txt", dir / "a" / "progress-code.txt");
   const json a = Title("a", {Press(10, "Export Progress")}, kProgress);
   const std::string code = a["device"]["clipboard"];
   EXPECT_EQ(code.rfind("FH1-", 0), 0u) << code;
   EXPECT_EQ(ReadText(dir / "a" / "progress-code.txt"), code + "\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "a" / "progress-code.txt"));
+  EXPECT_EQ(ReadText(dir / "elsewhere.txt"), "keep");
   ASSERT_TRUE(Shown(a, "Progress Notice"));
   EXPECT_EQ(*Text(a, "Progress Notice Code"), code);
   EXPECT_NE(Text(a, "Progress Notice Text")->get<std::string>().find("panoya kopyaland\u0131"), std::string::npos)
