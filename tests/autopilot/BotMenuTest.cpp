@@ -38,6 +38,15 @@ int FramesUntilSceneLeaves(Engine& e, Bot& bot, const std::string& scene, int n)
   return -1;
 }
 
+// Parses "fourheroes ARGS..." as the command line would.
+bool Parse(const std::vector<std::string>& args, Options& o, std::string& error) {
+  std::vector<std::string> words{"fourheroes"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
 void KillHero() {
   for (int i = 0; i < 500 && PlayerScript::instance && !PlayerScript::death; ++i) PlayerScript::instance->TakeDamage();
 }
@@ -111,14 +120,10 @@ TEST(BotMenu, CommandLine) {
       {{"--attract", "--bot"}, false, "", 0},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> words{"fourheroes"};
-    words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
     Options o;
     std::string error;
-    const bool ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
-    EXPECT_EQ(ok, c.ok) << words.back() << ": " << error;
+    const bool ok = Parse(c.args, o, error);
+    EXPECT_EQ(ok, c.ok) << c.args.back() << ": " << error;
     if (!ok) {
       EXPECT_FALSE(error.empty());
       continue;
@@ -148,16 +153,12 @@ TEST(BotMenu, AheadOnTheCommandLine) {
       {{"--headless", "--ahead", "10"}, false, 0, 0},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> words{"fourheroes"};
-    words.insert(words.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
     Options o;
     std::string error;
-    EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error), c.ok) << words.back() << ": " << error;
+    EXPECT_EQ(Parse(c.args, o, error), c.ok) << c.args.back() << ": " << error;
     if (!c.ok) continue;
-    EXPECT_EQ(o.aheadSeconds, c.seconds) << words.back();
-    EXPECT_EQ(o.aheadWave, c.wave) << words.back();
+    EXPECT_EQ(o.aheadSeconds, c.seconds) << c.args.back();
+    EXPECT_EQ(o.aheadWave, c.wave) << c.args.back();
   }
 }
 
