@@ -2,7 +2,8 @@
 // What the autopilot sees of a game scene: its read model. The bot knows no
 // hero, weapon, enemy or pickup; each of those classes tells it what it is,
 // through the field registry (`tells<Sight>` in its Describe): "I hurt by
-// touch", "my reach is r", "I am worth v". A new hero or enemy that tells
+// touch", "my reach is r", "I am worth v", "this screen's way out is
+// button b". A new hero or enemy that tells
 // the bot what it is needs no change to the bot.
 //
 // Each frame the bot clears a Sight and lets every component of every
@@ -15,6 +16,8 @@
 #include "engine/core/Math.h"
 
 namespace fh {
+
+class Button;
 
 struct Sight {
   // The hero the player steers (the hero behaviour tells it while in a run).
@@ -70,6 +73,16 @@ struct Sight {
   // Enemies that started dying this frame or before, by object id (kills).
   std::vector<uint64_t> dying;
   int coins = 0;                // coins collected in this run
+
+  // A shown screen that ends the run tells its ways out (null: none in
+  // sight): the death screen ("dead") and the finish screen.
+  struct Screen {
+    bool up = false;
+    bool dead = false;          // it is the death screen
+    Button* revive = nullptr;   // brings the hero back
+    Button* restart = nullptr;  // plays the scene again
+    Button* menu = nullptr;     // back to the menu
+  } screen;
 };
 
 }  // namespace fh
