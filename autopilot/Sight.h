@@ -26,7 +26,7 @@ struct Sight {
     uint64_t id = 0;            // its object
     Vec2 pos;
     float speed = 2, health = 1, maxhealth = 1;
-    bool dead = false;          // its death screen is up
+    bool dead = false;          // it lies dead, its death screen up
     float reach = 1.5f;         // where it hits, from its centre, while its weapon says nothing
     bool armed = true;          // and whether it has anything to hit with then
     bool ranged = false;        // it shoots: it keeps its distance
