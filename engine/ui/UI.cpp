@@ -105,6 +105,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
           },
           [](const Canvas& c) { return FieldTraits<Vec2>::dump(c.referenceResolution); })
       .field("match", &Canvas::match)
+      .field("fit", &Canvas::fit)
       .field("sortOrder", &Canvas::sortOrder)
       .field("followUiScale", &Canvas::followUiScale)
       .op("Enable", &Canvas::Enable)
@@ -112,8 +113,9 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::ScaleFor(Vec2 screen) const {
-  const float m = Clamp01(match);
   const float lw = std::log(screen.x / referenceResolution.x), lh = std::log(screen.y / referenceResolution.y);
+  if (fit) return std::exp(std::min(lw, lh));
+  const float m = Clamp01(match);
   return std::exp((1 - m) * lw + m * lh);
 }
 

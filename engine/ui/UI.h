@@ -49,6 +49,9 @@ class Canvas : public UIComponent {
   // How the scale follows the screen: 0 by width, 1 by height, between: a
   // blend (in log space) of both.
   float match = 0.5f;
+  // On: the smaller of the two, so that the whole reference rectangle is on
+  // every screen (a menu laid out inside it; match is then unused).
+  bool fit = false;
   int sortOrder = 0;
   // Grows and shrinks with the player's uiScale setting (held so that what
   // lies on the screen stays on it). Off for a layer that follows the world

@@ -96,8 +96,8 @@ TEST(GameScenes, TappingAMenuButtonStartsTheRun) {
     e.RunFrame(1.0f / 60);
     in.released = false;
   };
-  tap(Vec2(640, 250));  // "standard" opens the standard mode's heroes
-  tap(Vec2(190, 518));  // the Warrior's "select"
+  tap(Vec2(490, 336));  // "standard" opens the standard mode's heroes
+  tap(Vec2(361, 516));  // the Warrior's "select"
   test::Frames(e, 3);
   EXPECT_EQ(Scene::ActiveName(), "boss");
   auto heroes = Scene::FindAllWithTag("Player");

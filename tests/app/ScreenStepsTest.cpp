@@ -65,12 +65,12 @@ TEST_F(ScreenSteps, PressTakesTheIdOfTheDump) {
   EXPECT_TRUE(Logged("no active object 'id 999999'"));
 }
 
-// The title's first button sits 110 reference pixels above the centre of
-// the 1280x720 screen; a hidden panel has no rectangle; a tap at the
-// middle of the dumped rectangle presses the button.
+// The title's first button sits left of the centre of the 1280x720 screen,
+// 24 reference pixels above it; a hidden panel has no rectangle; a tap at
+// the middle of the dumped rectangle presses the button.
 TEST_F(ScreenSteps, TheDumpGivesEachShownElementItsRectangleWhereATapLands) {
   Run(1, {});
-  EXPECT_EQ(DumpedRect("Standard Button"), json::array({480, 216, 320, 68}));
+  EXPECT_EQ(DumpedRect("Standard Button"), json::array({350, 300, 280, 72}));
   EXPECT_TRUE(DumpedRect("Standard Panel").is_null());
 
   const json shop = DumpedRect("Shop Button");

@@ -89,42 +89,6 @@ TEST(ComfortHud, LeftHandedMirrorsTheHudAndBackAtOnce) {
   for (const char* n : mirrored) EXPECT_FLOAT_EQ(g.Element(n).rect.x, right[n].x) << n;
 }
 
-// Where the screen has room (the pause panel and the pause button), every
-// button is 1.5 times as big at a UI scale of 1.5.
-TEST(ComfortUi, UiScaleGrowsEveryButtonWhereThereIsRoom) {
-  Game g("boss");
-  CallOperation(*g.Object("Pause Canvas"), "pauseGame");
-  g.Frames(1);
-  std::map<GameObject*, PixelRect> before;
-  for (const UIElement& e : g.Layout())
-    if (e.object->GetComponent<Button>()) before[e.object] = e.rect;
-  ASSERT_GE(before.size(), 5u);
-  g.engine.store().SetFloat("uiScale", 1.5f);
-  int seen = 0;
-  for (const UIElement& e : g.Layout()) {
-    if (!before.count(e.object)) continue;
-    ++seen;
-    EXPECT_NEAR(e.rect.w, before[e.object].w * 1.5f, 0.01f) << e.object->name;
-    EXPECT_NEAR(e.rect.h, before[e.object].h * 1.5f, 0.01f) << e.object->name;
-  }
-  EXPECT_EQ(seen, static_cast<int>(before.size()));
-  g.engine.store().SetFloat("uiScale", 0.8f);
-  for (const UIElement& e : g.Layout())
-    if (before.count(e.object)) EXPECT_NEAR(e.rect.w, before[e.object].w * 0.8f, 0.01f) << e.object->name;
-}
-
-// Where it has not, a grown canvas is held at the largest scale at which
-// nothing leaves the screen and its parts stay apart: the title's column
-// of buttons grows less than asked.
-TEST(ComfortUi, ACanvasWithoutRoomGrowsAsFarAsItCan) {
-  Game g("Menu");
-  const float w = g.Element("Quit Button").rect.w;
-  g.engine.store().SetFloat("uiScale", 1.6f);
-  const float grown = g.Element("Quit Button").rect.w;
-  EXPECT_GE(grown, w);
-  EXPECT_LT(grown, w * 1.6f);
-}
-
 bool Inside(const PixelRect& r, Vec2 s) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.x + 0.5f && r.y + r.h <= s.y + 0.5f; }
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.x + 0.5f < b.x + b.w && b.x + 0.5f < a.x + a.w && a.y + 0.5f < b.y + b.h && b.y + 0.5f < a.y + a.h;
@@ -133,6 +97,44 @@ bool Below(const GameObject* o, const GameObject* root) {
   for (const Transform* t = &o->transform(); t; t = t->parent())
     if (&t->gameObject() == root) return true;
   return false;
+}
+
+// The title, the hero choice and the pause panel leave room at the normal
+// scale: on a 19.5:9 phone, at 16:9 and at 4:3, every button in front is
+// 1.5 and 1.6 times as big at those UI scales (nothing is held back), and
+// 0.8 times at 0.8.
+TEST(ComfortUi, UiScaleGrowsEveryButtonOnEveryScreenShape) {
+  struct Screen { const char* scene; const char* front; };
+  const Screen screens[] = {{"Menu", ""}, {"Menu", "Standard Panel"}, {"boss", "Pause Panel"}};
+  for (const Screen& s : screens) {
+    Game g(s.scene, 3);
+    GameObject* front = *s.front ? g.Object(s.front) : nullptr;
+    if (front) {
+      front->SetActive(true);
+      g.Frames(1);
+    }
+    for (Vec2 size : {Vec2{844, 390}, Vec2{1280, 720}, Vec2{1024, 768}}) {
+      const std::string where = std::string(s.scene) + " " + s.front + " at " + std::to_string(int(size.x)) + "x" +
+                                std::to_string(int(size.y));
+      g.engine.store().SetFloat("uiScale", 1);
+      std::map<GameObject*, PixelRect> normal;
+      for (const UIElement& e : g.Layout(size))
+        if (e.parts.button && (!front || Below(e.object, front))) normal[e.object] = e.rect;
+      ASSERT_GE(normal.size(), 4u) << where;
+      for (float u : {1.5f, 1.6f, 0.8f}) {
+        g.engine.store().SetFloat("uiScale", u);
+        size_t seen = 0;
+        for (const UIElement& e : g.Layout(size)) {
+          auto it = normal.find(e.object);
+          if (it == normal.end()) continue;
+          ++seen;
+          EXPECT_NEAR(e.rect.w, it->second.w * u, 0.01f) << where << " at " << u << ": " << e.object->name;
+          EXPECT_NEAR(e.rect.h, it->second.h * u, 0.01f) << where << " at " << u << ": " << e.object->name;
+        }
+        EXPECT_EQ(seen, normal.size()) << where;
+      }
+    }
+  }
 }
 
 // At the largest UI scale on a 19.5:9 phone and on a 4:3 tablet, every
@@ -150,6 +152,7 @@ TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
       {"Menu", {"Standard Panel"}, "Standard Panel"},
       {"Menu", {"Market Panel"}, "Market Panel"},
       {"boss", {}, ""},
+      {"endless", {}, ""},
       {"boss", {"Pause Panel"}, "Pause Panel"},
   };
   for (const Screen& s : screens) {

@@ -1,8 +1,13 @@
 // The real game binary on tests/scenarios/comfort_options.json: the first
 // half at half speed with the vibration and the damage numbers off while
 // the Cyborg fights and is hurt, the second at full speed with them on and
-// the HUD left-handed, all changed during the run.
+// the HUD left-handed, all changed during the run; and on
+// comfort_ui_scale.json: the title and the hero choice at UI scales 1 and
+// 1.5.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 #include "tests/core/ScenarioRun.h"
 
@@ -48,6 +53,32 @@ TEST(ComfortScenario, OptionsChangedDuringARunTakeHoldAtOnce) {
   EXPECT_EQ(AnchorX(slow, "Character Panel"), 0);
   EXPECT_EQ(AnchorX(full, "Character Panel"), 1) << "the hero panel went to the right";
   EXPECT_EQ(AnchorX(full, "Pause Button"), 0) << "the pause button went to the left";
+}
+
+// Every shown button's dumped rectangle (1280x720 pixels), by object id.
+std::map<int, std::vector<float>> ButtonRects(const nlohmann::json& dump) {
+  std::map<int, std::vector<float>> out;
+  for (const nlohmann::json& o : dump["objects"]) {
+    const nlohmann::json* r = DumpComponent(o, "RectTransform");
+    if (DumpComponent(o, "Button") && r && (*r)["rect"].is_array()) out[o["id"]] = (*r)["rect"].get<std::vector<float>>();
+  }
+  return out;
+}
+
+TEST(ComfortScenario, UiScaleMakesTheButtonsOneAndAHalfTimesAsBig) {
+  ScenarioRun run("comfort_ui_scale");
+  ASSERT_TRUE(run.ok()) << "see " << run.stderrPath();
+  for (const char* screen : {"title", "heroes"}) {
+    const auto normal = ButtonRects(run.Dump(std::string(screen) + "_1.json"));
+    const auto grown = ButtonRects(run.Dump(std::string(screen) + "_15.json"));
+    EXPECT_GE(normal.size(), 6u) << screen;
+    EXPECT_EQ(grown.size(), normal.size()) << screen;
+    for (const auto& [id, r] : normal) {
+      ASSERT_TRUE(grown.count(id)) << screen << " " << id;
+      EXPECT_NEAR(grown.at(id)[2], r[2] * 1.5f, 0.01f) << screen << " " << id;
+      EXPECT_NEAR(grown.at(id)[3], r[3] * 1.5f, 0.01f) << screen << " " << id;
+    }
+  }
 }
 
 }  // namespace

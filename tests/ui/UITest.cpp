@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Input.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "tests/core/TestSupport.h"
@@ -306,6 +307,44 @@ TEST_F(Widgets, LayoutFollowsAnchorsAndScalesWithTheScreen) {
     EXPECT_NEAR(found->rect.w, c.want.w, 0.01) << c.object << " at " << c.screen.x;
     EXPECT_NEAR(found->rect.h, c.want.h, 0.01) << c.object << " at " << c.screen.x;
   }
+}
+
+// A fitting canvas keeps the whole reference rectangle on the screen: it
+// scales by the smaller of the two ratios, whatever the shape.
+TEST_F(Widgets, AFittingCanvasScalesByTheTighterSide) {
+  Scene::FindActive("HUD")->GetComponent<Canvas>()->fit = true;
+  struct Case { Vec2 screen; float scale; };
+  const Case cases[] = {{{844, 390}, 390.0f / 720}, {{1024, 768}, 0.8f}, {{1280, 720}, 1}, {{2560, 1440}, 2}};
+  for (const Case& c : cases) {
+    for (const UIElement& el : e.GetSystem<UISystem>()->Layout(c.screen)) {
+      if (el.object->name == "Go") {
+        EXPECT_NEAR(el.rect.w, 200 * c.scale, 0.01) << c.screen.x;
+      }
+      if (el.object->name == "Pause") {
+        EXPECT_NEAR(el.rect.x + el.rect.w, c.screen.x - 20 * c.scale, 0.01) << c.screen.x;
+        EXPECT_NEAR(el.rect.y, 20 * c.scale, 0.01) << c.screen.x;
+      }
+    }
+  }
+}
+
+// A UI scale that would push a widget off the screen is held where it just
+// stays on: "Go", 200 wide, moved 200 right of its anchor at 960, ends at
+// 960 + 300 f, on the 1280 screen up to f = 16/15. Every canvas grows by
+// the same held factor.
+TEST_F(Widgets, AUiScaleWithoutRoomIsHeldWhereEverythingStaysOnTheScreen) {
+  Scene::FindActive("Go")->GetComponent<RectTransform>()->anchoredPosition = {200, 0};
+  e.store().SetFloat("uiScale", 1.6f);
+  float go = 0, pause = 0;
+  for (const UIElement& el : e.GetSystem<UISystem>()->Layout({1280, 720})) {
+    if (el.object->name == "Go") {
+      go = el.rect.w;
+      EXPECT_LE(el.rect.x + el.rect.w, 1280.5f);
+    }
+    if (el.object->name == "Pause") pause = el.rect.w;
+  }
+  EXPECT_NEAR(go, 200 * 16 / 15.0f, 1);
+  EXPECT_NEAR(pause, 80 * 16 / 15.0f, 0.5f);
 }
 
 TEST_F(Widgets, LocalScaleAndPositionMoveAWidgetAndItsChildren) {
