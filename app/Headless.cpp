@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/AssetLoader.h"
+#include "engine/platform/Device.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UI.h"
 
@@ -110,8 +111,10 @@ Scenario LoadScenario(const std::string& path) {
             if (!d.is_string() || (d != "close" && d != "watch" && d != "reward"))
               Fail(fw, "expected \"close\" (close the advert on screen), \"watch\" (watch it to the end) or "
                        "\"reward\" (run it until its reward, the card staying up)");
+          } else if (k == "clipboard") {
+            if (!d.is_string()) Fail(fw, "expected the clipboard's new text");
           } else {
-            Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale, ads)");
+            Fail(fw, "unknown step kind (joystick, tap, press, call, set, dump, timeScale, ads, clipboard)");
           }
           s.steps.push_back({frame, k, d});
         }
@@ -229,6 +232,8 @@ void ApplyStep(Engine& engine, const ScenarioStep& s, std::vector<json>& dumps) 
     AdService* ads = AdService::Current();
     const bool done = !ads ? false : s.data == "reward" ? ads->GrantReward() : ads->CloseCard(s.data == "watch");
     if (!done) Log::Error(where + ": no advert on screen to " + s.data.get<std::string>());
+  } else if (s.kind == "clipboard") {
+    Clipboard::SetText(s.data.get<std::string>());
   } else if (s.kind == "dump") {
     dumps.push_back(s.data);
   }

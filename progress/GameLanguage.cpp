@@ -159,6 +159,27 @@ void GameLanguage::WordDefine() {
        "Son oyunun ilerlemesi bir kenarda tutuldu ve \u015fimdi kaydedildi"},
       {"The last game's progress is kept aside and will be saved",
        "Son oyunun ilerlemesi bir kenarda tutuluyor ve kaydedilecek"},
+      // The settings panel's progress code: export, import and its refusals.
+      {"export progress", "ilerlemeyi d\u0131\u015fa aktar"},
+      {"import progress", "ilerlemeyi i\u00e7e aktar"},
+      {"copied to the clipboard", "panoya kopyaland\u0131"},
+      {"and saved in this file:", "ve bu dosyaya kaydedildi:"},
+      {"the file could not be written:", "dosya yaz\u0131lamad\u0131:"},
+      {"ok", "tamam"},
+      {"replace your progress?", "ilerlemen de\u011fi\u015ftirilsin mi?"},
+      {"this code holds:", "bu kodda olanlar:"},
+      {"hero levels", "kahraman seviyeleri"},
+      {"replace", "de\u011fi\u015ftir"},
+      {"cancel", "vazge\u00e7"},
+      {"cannot import", "i\u00e7e aktar\u0131lamad\u0131"},
+      {"there is no progress code on the clipboard or in the file", "panoda da dosyada da ilerleme kodu yok"},
+      {"this is not a progress code (it starts with FH1-)", "bu bir ilerleme kodu de\u011fil (FH1- ile ba\u015flar)"},
+      {"this code comes from a newer version of the game: update the game to import it",
+       "bu kod oyunun daha yeni bir s\u00fcr\u00fcm\u00fcnden: i\u00e7e aktarmak i\u00e7in oyunu g\u00fcncelle"},
+      {"this code is damaged: copy it again, whole", "bu kod bozuk: yeniden, eksiksiz kopyala"},
+      {"this code holds a value the game does not allow", "bu kodda oyunun izin vermedi\u011fi bir de\u011fer var"},
+      {"the progress could not be saved", "ilerleme kaydedilemedi"},
+      {"nothing was changed", "hi\u00e7bir \u015fey de\u011fi\u015ftirilmedi"},
   };
 }
 

@@ -186,8 +186,10 @@ void AudioSystem::Start(AudioSource& s) {
     return;
   }
   s.length_ = info->seconds;
-  if (!device_ || !info->chunk || Engine::Current().fastForward()) return;
   Halt(s);
+  s.heard_ = !Engine::Current().fastForward();
+  if (!s.heard_ && s.loop) unheard_.push_back(&s);
+  if (!device_ || !info->chunk || !s.heard_) return;
   int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(info->chunk), s.loop ? -1 : 0);
   if (ch < 0) return;  // every channel busy: this one stays silent
   if (size_t(ch) >= channels_.size()) channels_.resize(ch + 1, nullptr);
@@ -199,6 +201,8 @@ void AudioSystem::Start(AudioSource& s) {
 }
 
 void AudioSystem::Halt(AudioSource& s) {
+  unheard_.erase(std::remove(unheard_.begin(), unheard_.end(), &s), unheard_.end());
+  s.heard_ = false;
   int ch = s.channel_;
   s.channel_ = -1;
   if (!device_ || ch < 0 || size_t(ch) >= channels_.size() || channels_[ch] != &s) return;
@@ -220,6 +224,12 @@ void AudioSystem::AfterLateTicks() {
     held_ = hold;
     if (device_ && hold) Mix_Pause(-1);
     else if (device_) Mix_Resume(-1);
+  }
+  if (!unheard_.empty() && !Engine::Current().fastForward()) {
+    const std::vector<AudioSource*> waiting = unheard_;
+    for (AudioSource* s : waiting)
+      if (s->isPlaying()) Start(*s);
+    unheard_.clear();
   }
   if (!device_) return;
   for (size_t ch = 0; ch < channels_.size(); ++ch) {
@@ -313,7 +323,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
           },
           [](const AudioSource& s) { return json(s.group); })
       .state("playCount", [](const AudioSource& s) { return json(s.playCount_); })
-      .state("playing", [](const AudioSource& s) { return json(s.isPlaying()); });
+      .state("playing", [](const AudioSource& s) { return json(s.isPlaying()); })
+      .state("heard", [](const AudioSource& s) { return json(s.heard()); });
 }
 
 FH_REGISTER(AudioSource)

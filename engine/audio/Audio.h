@@ -34,6 +34,9 @@ class AudioSource : public Component {
   void Play();                 // restarts when already playing
   void Stop();
   bool isPlaying() const;
+  // Playing where the player hears it (with a device): started outside a
+  // fast-forward, or given its sound back after one.
+  bool heard() const { return heard_ && isPlaying(); }
   int playCount() const { return playCount_; }
   float clipLength() const;    // seconds; 0 without a readable clip
 
@@ -48,6 +51,7 @@ class AudioSource : public Component {
  private:
   friend class AudioSystem;
   bool playing_ = false;
+  bool heard_ = false;
   double startedAt_ = 0;       // unscaled time of the last start
   float length_ = 0;           // seconds of the clip of the last start
   int channel_ = -1;           // mixer channel while audible (device only)
@@ -75,7 +79,9 @@ struct FieldTraits<AudioMixer> {
 };
 
 // Plays the sources through SDL2_mixer when there is a device, and keeps
-// the mixer levels. Adds the "mixer" section to the state dump.
+// the mixer levels. Frames run fast-forward (a run continued from its
+// journal) start no sound; the music they started plays once they end.
+// Adds the "mixer" section to the state dump.
 class AudioSystem : public System {
  public:
   explicit AudioSystem(Engine& engine);
@@ -106,6 +112,10 @@ class AudioSystem : public System {
 
  private:
   int Volume(const AudioSource& s) const;  // 0..128
+  // Looping sources (the music) started while frames ran fast-forward,
+  // silent then; once the fast-forward ends they are started for real, as
+  // they would have been playing.
+  std::vector<AudioSource*> unheard_;
 
   bool device_ = false;
   bool held_ = false;

@@ -208,14 +208,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_preset(const char* settings) 
 namespace {
 
 // Why a code was refused, as a word the page translates into the player's
-// language: "notcode", "newer", "damaged", "range" (a value out of its range
-// or unknown) or "save" (the store could not be written).
-const char* RefusalKind(const std::string& error) {
-  if (error.find("newer version") != std::string::npos) return "newer";
-  if (error.find("damaged") != std::string::npos) return "damaged";
-  if (error.find("could not be saved") != std::string::npos) return "save";
-  if (error.find("not a progress code") != std::string::npos) return "notcode";
-  return "range";
+// language.
+const char* RefusalKind(fh::ProgressRefusal why) {
+  switch (why) {
+    case fh::ProgressRefusal::Newer: return "newer";
+    case fh::ProgressRefusal::Damaged: return "damaged";
+    case fh::ProgressRefusal::Save: return "save";
+    case fh::ProgressRefusal::NotCode: return "notcode";
+    default: return "range";
+  }
 }
 
 }  // namespace
@@ -233,20 +234,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_export() {
 // progress with it and loads the active scene again at once (as
 // fh_web_preset does), so the game reads the new values. Without apply it
 // only checks the code, before the page asks the player to confirm.
-// Returns {"ok": true} or {"ok": false, "kind": RefusalKind, "error": the
+// Returns {"ok": true} or {"ok": false, "kind": RefusalKind(why), "error": the
 // message in English}; a refused code changes nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_import(const char* code, int apply) {
   static std::string out;
   using fh::json;
   fh::Engine* engine = fh::g_loop.engine;
   std::string error;
+  fh::ProgressRefusal why = fh::ProgressRefusal::NotCode;
   bool ok = false;
   if (!engine) {
     error = "the game is not running";
   } else if (!apply) {
     std::map<std::string, fh::SettingsStore::Value> values;
-    ok = fh::ReadProgressCode(code ? code : "", values, error);
-  } else if ((ok = fh::ImportProgress(engine->store(), code ? code : "", error))) {
+    ok = fh::ReadProgressCode(code ? code : "", values, error, &why);
+  } else if ((ok = fh::ImportProgress(engine->store(), code ? code : "", error, &why))) {
     try {
       engine->LoadSceneNow(engine->activeScene());
     } catch (const std::exception& e) {
@@ -254,7 +256,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fh_web_progress_import(const char* c
     }
   }
   json j = {{"ok", ok}};
-  if (!ok) j["kind"] = RefusalKind(error), j["error"] = error;
+  if (!ok) j["kind"] = RefusalKind(why), j["error"] = error;
   out = j.dump();
   return out.c_str();
 }

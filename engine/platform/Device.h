@@ -28,6 +28,17 @@ struct Application {
   static int targetFrameRate();
 };
 
+// The system clipboard's text. A window uses the desktop's clipboard;
+// headless runs keep one in memory, which a scenario's "clipboard" step
+// sets and the dump's device section shows.
+struct Clipboard {
+  static void SetText(const std::string& text);
+  static std::string Text();  // "" when it holds no text
+  // Whether it reaches the system's clipboard: not in a browser tab, where
+  // SDL keeps one of its own that the page never sees.
+  static bool available();
+};
+
 // Whether an address may be handed to the system: http:// or https://,
 // a host, no spaces, quotes or control characters.
 bool IsOpenableURL(const std::string& url);

@@ -57,6 +57,7 @@ PlatformSystem::PlatformSystem(Engine& engine) : engine_(engine) {
     j["frameCap"] = Comfort::fpsCap();
     j["screenKeptOn"] = KeepScreenOn::Wanted();
     j["openedURLs"] = opened_;
+    j["clipboard"] = clipboard();
     return j;
   });
   if (engine.options().headless) return;
@@ -284,7 +285,38 @@ bool PlatformSystem::OpenURL(const std::string& url) {
   return true;
 }
 
+void PlatformSystem::SetClipboard(const std::string& text) {
+  if (!windowed_) {
+    clipboard_ = text;
+  } else if (SDL_SetClipboardText(text.c_str()) != 0) {
+    Log::Error(std::string("cannot put the text on the clipboard: ") + SDL_GetError());
+  }
+}
+
+std::string PlatformSystem::clipboard() const {
+  if (!windowed_) return clipboard_;
+  char* text = SDL_GetClipboardText();  // "" when empty or on failure; always freed
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
 // ---- facades
+
+void Clipboard::SetText(const std::string& text) {
+  if (auto* p = PlatformSystem::Current()) p->SetClipboard(text);
+}
+std::string Clipboard::Text() {
+  auto* p = PlatformSystem::Current();
+  return p ? p->clipboard() : "";
+}
+bool Clipboard::available() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return true;
+#endif
+}
 
 void Device::Vibrate() {
   if (auto* p = PlatformSystem::Current()) p->Vibrate();

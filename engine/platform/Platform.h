@@ -50,6 +50,9 @@ class PlatformSystem : public System {
   void setTargetFrameRate(int fps) { targetFps_ = fps > 0 ? fps : 0; }
   int targetFrameRate() const { return targetFps_; }
   bool gamepadConnected() const { return pad_ != nullptr; }
+  // The clipboard: the desktop's in a window, else one in memory.
+  void SetClipboard(const std::string& text);
+  std::string clipboard() const;
 
   static PlatformSystem* Current();
 
@@ -84,6 +87,7 @@ class PlatformSystem : public System {
   bool batching_ = false;  // reading the queue: the away reasons wait for its end
   int mapped_[Comfort::kActionCount] = {};  // the scancode of each key action, read each frame
   std::vector<std::string> opened_;
+  std::string clipboard_;  // headless
 };
 
 }  // namespace fh

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/SafeFile.h"
 
 namespace fh {
 
@@ -87,7 +92,11 @@ std::string ExportProgress(const SettingsStore& store) {
   return "FH" + std::to_string(kProgressCodeVersion) + "-" + Base64Url(payload) + "-" + Hex8(Crc32(payload));
 }
 
-bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsStore::Value>& out, std::string& error) {
+bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsStore::Value>& out, std::string& error,
+                      ProgressRefusal* why) {
+  ProgressRefusal ignored;
+  ProgressRefusal& kind = why ? *why : ignored;
+  kind = ProgressRefusal::NotCode;
   const std::string code = Trim(text);
   const size_t dash = code.find('-'), last = code.rfind('-');
   if (code.rfind("FH", 0) != 0 || dash == std::string::npos || last == dash) {
@@ -98,10 +107,12 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
   if (version != std::to_string(kProgressCodeVersion)) {
     const bool newer = !version.empty() && version.find_first_not_of("0123456789") == std::string::npos &&
                        version.size() <= 6 && std::stoi(version) > kProgressCodeVersion;
+    if (newer) kind = ProgressRefusal::Newer;
     error = newer ? "this code comes from a newer version of the game (FH" + version + "); update the game to import it"
                   : "this is not a progress code (it starts with FH1-)";
     return false;
   }
+  kind = ProgressRefusal::Damaged;
   std::string payload;
   if (!FromBase64Url(code.substr(dash + 1, last - dash - 1), payload) || Hex8(Crc32(payload)) != code.substr(last + 1)) {
     error = "this code is damaged (its checksum does not match): copy it again, whole";
@@ -112,6 +123,7 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
     error = "this code is damaged (its contents cannot be read)";
     return false;
   }
+  kind = ProgressRefusal::Range;
   std::map<std::string, SettingsStore::Value> values;
   for (const auto& [key, v] : j.items()) {
     const ProgressKey* entry = nullptr;
@@ -154,12 +166,14 @@ bool ReadProgressCode(const std::string& text, std::map<std::string, SettingsSto
     }
   }
   out = std::move(values);
+  kind = ProgressRefusal::None;
   return true;
 }
 
-bool ImportProgress(SettingsStore& store, const std::string& code, std::string& error) {
-  std::map<std::string, SettingsStore::Value> values;
-  if (!ReadProgressCode(code, values, error)) return false;
+namespace {
+
+// Gives the named progress keys these values; a key without one is removed.
+void PutProgress(SettingsStore& store, const std::map<std::string, SettingsStore::Value>& values) {
   for (const ProgressKey& k : progressKeys()) {
     auto it = values.find(k.key);
     if (it == values.end()) {
@@ -172,12 +186,78 @@ bool ImportProgress(SettingsStore& store, const std::string& code, std::string& 
       store.SetString(k.key, std::get<std::string>(it->second));
     }
   }
+}
+
+}  // namespace
+
+bool ImportProgress(SettingsStore& store, const std::string& code, std::string& error, ProgressRefusal* why) {
+  std::map<std::string, SettingsStore::Value> values;
+  if (!ReadProgressCode(code, values, error, why)) return false;
+  // What the store holds now, put back when it cannot take the new progress.
+  std::map<std::string, SettingsStore::Value> before;
+  for (const ProgressKey& k : progressKeys()) {
+    auto it = store.values().find(k.key);
+    if (it != store.values().end()) before.insert(*it);
+  }
+  const std::string journal = store.journalText();
+  const long long frames = store.journalFrames();
+  PutProgress(store, values);
   store.ClearJournal();
   if (!store.Commit()) {
+    PutProgress(store, before);
+    if (!journal.empty()) store.AppendJournal(journal, frames);
     error = "the progress could not be saved (" + store.path() + ")";
+    if (why) *why = ProgressRefusal::Save;
     return false;
   }
   return true;
+}
+
+std::string ProgressCodeFile(const SettingsStore& store) {
+  if (store.path().empty()) return "";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::absolute(fs::path(store.path()).parent_path(), ec);  // shown to the player
+  return ((ec ? fs::path(store.path()).parent_path() : dir) / "progress-code.txt").lexically_normal().string();
+}
+
+std::string Progress::Code() { return Engine::HasCurrent() ? ExportProgress(Engine::Current().store()) : ""; }
+
+std::string Progress::codeFile() { return Engine::HasCurrent() ? ProgressCodeFile(Engine::Current().store()) : ""; }
+
+bool Progress::SaveCodeFile(const std::string& code, std::string& why) {
+  const std::string file = codeFile();
+  if (file.empty()) {
+    why = "the progress is kept in memory only";
+    return false;
+  }
+  if (!WriteFileAtomically(file, code + "\n", why)) {
+    Log::Error("cannot write the progress code to " + file + ": " + why);
+    return false;
+  }
+  return true;
+}
+
+std::string Progress::CodeFromFile() {
+  const std::string file = codeFile();
+  std::string text, why;
+  if (file.empty() || ReadRegularFile(file, text, why)) return text;
+  if (!why.empty()) Log::Error("cannot read the progress code from " + file + ": " + why);
+  return "";
+}
+
+void Progress::ImportAfterFrame(const std::string& code, std::function<void(bool, ProgressRefusal)> done) {
+  if (!Engine::HasCurrent()) return;
+  Engine& engine = Engine::Current();
+  engine.AfterFrame([&engine, code, done = std::move(done)] {
+    std::string error;
+    ProgressRefusal why = ProgressRefusal::None;
+    const bool ok = ImportProgress(engine.store(), code, error, &why);
+    if (ok) Log::Info("imported a progress code");
+    else Log::Error("progress code refused: " + error);
+    if (done) done(ok, why);
+    if (ok) engine.LoadSceneNow(engine.activeScene());
+  });
 }
 
 }  // namespace fh

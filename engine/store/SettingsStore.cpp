@@ -19,6 +19,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/store/SafeFile.h"
 
 namespace fh {
 
@@ -477,28 +478,6 @@ bool DecodeValue(const json& j, SettingsStore::Value& out) {
   return true;
 }
 
-// Reads a side file, never through a link nor from anything but a regular
-// file. Empty `why` and false: there is none.
-bool ReadSide(const std::string& path, std::string& text, std::string& why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-    return false;
-  }
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "it is not a regular file";
-    close(fd);
-    return false;
-  }
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  if (n < 0) why = std::strerror(errno);
-  close(fd);
-  return n == 0;
-}
-
 // The changes of a side file: key -> value, or no value for a deleted key.
 using SideChanges = std::map<std::string, std::optional<SettingsStore::Value>>;
 
@@ -538,7 +517,7 @@ bool ParseSide(const std::string& text, SideChanges& out, std::string& why) {
 bool SettingsStore::ReadSideFile(std::map<std::string, std::optional<Value>>& changes) {
   const std::string side = sidePath();
   std::string text, why;
-  if (ReadSide(side, text, why) && ParseSide(text, changes, why)) return true;
+  if (ReadRegularFile(side, text, why) && ParseSide(text, changes, why)) return true;
   changes.clear();
   if (why.empty()) return false;  // there is none
   const std::string aside = AsidePath(side);
@@ -600,31 +579,7 @@ bool SettingsStore::WriteSideFile() {
     else j["deleted"].push_back(key);
   }
   const std::string text = j.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
-  const std::string tmp = side + ".tmp-" + std::to_string(getpid());
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  if (!ok) why = std::strerror(errno);
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = std::strerror(errno);
-      ok = false;
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
-  if (ok && fsync(fd) != 0) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (fd >= 0) close(fd);
-  if (ok && std::rename(tmp.c_str(), side.c_str()) != 0) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
+  if (!WriteFileAtomically(side, text, why)) {
     Log::Error("settings store " + path_ + " is still locked by another process at quit, and the " +
                std::to_string(dirty_.size()) + " unsaved change(s) could not be kept aside in " + side + " (" + why +
                "): they are lost");

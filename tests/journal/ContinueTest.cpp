@@ -89,6 +89,9 @@ TEST_F(Continue, AKilledRunContinuesPausedWhereAnUninterruptedOneStandsInBothSce
     ++checked;
     EXPECT_TRUE(Shown(c, "Pause Panel")) << "handed over paused";
     EXPECT_EQ(c["timeScale"], 0);
+    const nlohmann::json* music = DumpObject(c, "music");
+    ASSERT_TRUE(music);
+    EXPECT_EQ((*DumpComponent(*music, "AudioSource"))["heard"], true) << "the replay's silent music plays again";
 
     // The same run, uninterrupted, up to the frame the continued one stands at.
     const long long frame = c["frame"].get<long long>() - 1;

@@ -149,6 +149,8 @@ TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
       {"Menu", {}, ""},
       {"Menu", {"Settings Panel"}, "Settings Panel"},
       {"Menu", {"Settings Panel", "Comfort Panel"}, "Comfort Panel"},
+      {"Menu", {"Settings Panel", "Progress Notice"}, "Progress Notice"},
+      {"Menu", {"Settings Panel", "Progress Question"}, "Progress Question"},
       {"Menu", {"Standard Panel"}, "Standard Panel"},
       {"Menu", {"Market Panel"}, "Market Panel"},
       {"boss", {}, ""},

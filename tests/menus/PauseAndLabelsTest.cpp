@@ -104,6 +104,16 @@ TEST_F(PauseKey, ClosesTheMenusPanelsAndLeavesTheTitleAlone) {
     for (const std::string panel : {"Standard Panel", "Endless Panel", "Market Panel", "Settings/Settings Panel"})
       EXPECT_FALSE(Shown("Menu Canvas/" + panel)) << op << ": " << panel;
   }
+  // A notice over the settings panel (an exported progress code) closes first.
+  ASSERT_TRUE(CallOperation(*Find("Menu Canvas"), "settingsOpen"));
+  ASSERT_TRUE(CallOperation(*Find("Menu Canvas/Settings/Progress"), "ExportProgress"));
+  engine.RunFrame(1.0f / 60);
+  ASSERT_TRUE(Shown("Menu Canvas/Settings/Progress/Progress Notice"));
+  Escape();
+  EXPECT_FALSE(Shown("Menu Canvas/Settings/Progress/Progress Notice"));
+  EXPECT_TRUE(Shown("Menu Canvas/Settings/Settings Panel"));
+  Escape();
+  EXPECT_FALSE(Shown("Menu Canvas/Settings/Settings Panel"));
   EXPECT_EQ(engine.activeScene(), "Menu");
 }
 

@@ -129,5 +129,30 @@ TEST_F(ProgressCode, RefusedCodesSayWhyAndChangeNothing) {
   EXPECT_EQ(Cmd(b.path(), {"import", b.path() + "/missing.txt"}).status, 2);
 }
 
+// A good code that the store cannot take (another process holds its write
+// lock) leaves the progress and the run cut short as they were.
+TEST_F(ProgressCode, AnImportTheStoreCannotSaveChangesNothing) {
+  ProfileDir a, b;
+  Fill(a.path());
+  const std::string code = CodeOf([](SettingsStore& s) { s.SetInt("coinAmount", 99); });
+  storetest::ShortWaits waits(50, 50);
+  SettingsStore s(a.path());
+  s.AppendJournal("a run\n", 10);
+  ASSERT_TRUE(s.Commit());
+  auto holder = storetest::HoldWriteLock(a.db());
+  std::string error;
+  ProgressRefusal why = ProgressRefusal::None;
+  EXPECT_FALSE(ImportProgress(s, code, error, &why));
+  EXPECT_EQ(why, ProgressRefusal::Save) << error;
+  EXPECT_EQ(s.GetInt("coinAmount"), 4560);
+  EXPECT_EQ(s.GetInt("warriorLevel"), 7);
+  EXPECT_EQ(s.journalText(), "a run\n");
+  holder.reset();
+  ASSERT_TRUE(s.Finish());
+  SettingsStore again(a.path());
+  EXPECT_EQ(again.GetInt("coinAmount"), 4560);
+  EXPECT_EQ(again.journalText(), "a run\n");
+}
+
 }  // namespace
 }  // namespace fh
