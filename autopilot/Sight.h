@@ -3,8 +3,8 @@
 // hero, weapon, enemy or pickup; each of those classes tells it what it is,
 // through the field registry (`tells<Sight>` in its Describe): "I hurt by
 // touch", "my reach is r", "I am worth v", "this screen's way out is
-// button b". A new hero or enemy that tells
-// the bot what it is needs no change to the bot.
+// button b". A new hero or enemy that tells the bot what it is needs no
+// change to the bot.
 //
 // Each frame the bot clears a Sight and lets every component of every
 // shown object tell it (in creation order, so the lists keep the scene's

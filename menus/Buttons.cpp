@@ -104,13 +104,14 @@ void Buttons::discord() {
 
 void Buttons::Describe(TypeBuilder<Buttons>& t) {
   // On a shown canvas of its own, the usable buttons below that call its
-  // restart or menu are the ways out of a screen that ends the run.
+  // restart or menu are the ways out of a screen that ends the run; those
+  // of its pause panel only leave a paused run.
   t.tells<Sight>([](const Buttons& b, Sight& s) {
     const GameObject& root = b.gameObject();
     const Canvas* canvas = root.GetComponent<Canvas>();
     if (!canvas || !canvas->enabled) return;
     auto visit = [&](auto& self, const GameObject& o) -> void {
-      if (!o.activeSelf()) return;
+      if (!o.activeSelf() || &o == b.pausePanel.get()) return;
       if (Button* button = o.GetComponent<Button>(); button && button->interactable)
         for (const OpCall& call : button->onClick) {
           if (call.target.get() != &root) continue;

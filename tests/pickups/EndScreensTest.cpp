@@ -141,6 +141,12 @@ TEST_F(EndScreens, EachScreenTellsItsWaysOutAndNoneWhileHidden) {
   Play("boss");
   EXPECT_FALSE(Look().screen.up);
   EXPECT_FALSE(Look().screen.dead);
+  ButtonOf("Pause Button")->Press();
+  Frames(*engine, 1);
+  ASSERT_TRUE(Scene::FindActive("Pause Panel"));
+  EXPECT_FALSE(Look().screen.up) << "a paused run has not ended";
+  CallOperation(*Scene::FindActive("Pause Canvas"), "resumeGame");
+  Frames(*engine, 1);
 
   Die();
   Sight::Screen death = Look().screen;
