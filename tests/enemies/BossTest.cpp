@@ -405,6 +405,48 @@ TEST_F(BossFight, TheHealthBarShowsEachStagesShareAndLeavesWithTheBoss) {
   }
 }
 
+// The real template: the roar of the rage pause takes no hits (stage 2 gets
+// its whole half of maxhealth), and from stage 2 on every clip, walking,
+// standing, firing and flinching, keeps the body hittable to the death.
+TEST_F(BossFight, TheRealBossTakesNoHitsDuringItsRoarAndEveryHitInStageTwo) {
+  Hero({0, 9});  // beyond its shootRange
+  GameObject* o = Scene::Instantiate(TemplateRef{"templates/enemies/boss"}, Vec3(0, 0, 0));
+  auto* b = o->GetComponent<BossScript>();
+  auto* body = o->GetComponent<CircleCollider2D>();
+  ASSERT_TRUE(b && body);
+  Frames(2);
+  auto shoot = [&] {  // a shot from the left that flies through the boss's middle
+    Scene::Instantiate(TemplateRef{"templates/projectiles/cyborg_bullet"}, Vec3(-2.5f, 0, 0));
+    Seconds(0.4f);
+  };
+  shoot();
+  ASSERT_LT(b->health, b->maxhealth) << "hit in stage 1";
+
+  b->health = 0;
+  Frames(2);
+  ASSERT_FALSE(b->canMove) << "the rage began";
+  EXPECT_FALSE(body->enabled());
+  shoot();
+  shoot();
+  EXPECT_EQ(b->health, b->maxhealth * BossScript::kStage2HealthShare) << "no hit lands on the roaring boss";
+
+  for (int i = 0; i < 600 && !b->stage2; ++i) Frames(1);
+  ASSERT_TRUE(b->stage2);
+  Frames(2);
+  for (const char* trigger : {"farAttack", "hit", ""}) {
+    SCOPED_TRACE(trigger);
+    if (*trigger) b->anim->SetTrigger(trigger);
+    const float before = b->health;
+    shoot();
+    EXPECT_TRUE(body->enabled());
+    EXPECT_LT(b->health, before) << "stage 2 takes the hit";
+  }
+  b->health = 0;
+  Frames(2);
+  ASSERT_TRUE(b->dying());
+  EXPECT_TRUE(body->enabled());
+}
+
 // A rage that begins while an attack clip has its hit area switched on
 // (0.36 to 0.5 s into the clip) switches it off: close attacks belong to
 // stage 1 only, and a box left on would hurt the hero through the pause,

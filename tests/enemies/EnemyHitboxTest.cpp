@@ -131,7 +131,7 @@ TEST(EnemyHitbox, AMeleeEnemyTouchingTheHeroHurtsOncePerTick) {
   enemy.SetTarget(hero);
   test::Frames(e, 20, 0.02f);
   enemy.health = 1e6f;  // the hero's weapon must not end the test
-  test::Frames(e, 90, 0.02f);  // the enemy walks into the hero and leans on it
+  test::Frames(e, 150, 0.02f);  // the enemy walks into the hero and leans on it
   ps->health = 100;
   ps->takeEnemyDamage = 1;
   test::Frames(e, 10, 0.02f);

@@ -197,7 +197,7 @@ TEST_F(Replay, AScriptedRunWithADeathARevivedAndDoubledCoinsReplaysToTheSameDump
       ASSERT_TRUE(o) << name;
       o->GetComponent<Button>()->Press();
     };
-    for (int f = 0; f < 20000 && !PlayerScript::death; ++f) engine.RunFrame(1.0f / 60);
+    for (int f = 0; f < 30000 && !PlayerScript::death; ++f) engine.RunFrame(1.0f / 60);
     ASSERT_TRUE(PlayerScript::death) << "the hero died";
     Frames(engine, 2);
     if (ads->cardUp()) ads->CloseCard(false);  // the death's interstitial

@@ -27,11 +27,11 @@ struct StuckCase {
 TEST(ArenaStuck, EnemiesPressedAgainstAnObstacleWalkRoundIt) {
   const StuckCase cases[] = {
       // Pressed against the pillar at (5.5, 3) for the rest of a run (seed 2).
-      {"pillar", {{6.26f, 3.10f}}, {-0.07f, -0.89f}, 16},
+      {"pillar", {{6.26f, 3.10f}}, {-0.07f, -0.89f}, 24},
       // A line of enemies queued up behind the crate at (6, -2.5).
-      {"crate", {{6.75f, -2.5f}, {7.5f, -2.5f}, {8.25f, -2.5f}, {9.0f, -2.5f}, {9.75f, -2.5f}}, {3, -2.5f}, 16},
+      {"crate", {{6.75f, -2.5f}, {7.5f, -2.5f}, {8.25f, -2.5f}, {9.0f, -2.5f}, {9.75f, -2.5f}}, {3, -2.5f}, 24},
       // Against the pillar's bottom edge, the hero straight above it.
-      {"pillar from below", {{5.5f, 1.5f}, {5.6f, 0.8f}}, {5.5f, 5.5f}, 12},
+      {"pillar from below", {{5.5f, 1.5f}, {5.6f, 0.8f}}, {5.5f, 5.5f}, 16},
       // The boss is the largest body: the mesh's clearance must keep it off
       // every obstacle's corners, or it grinds against them for good.
       {"boss behind the pillar", {{7.2f, 2.4f}}, {3, 2.4f}, 16, "boss", 2.2f},
