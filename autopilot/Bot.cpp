@@ -1,7 +1,6 @@
 #include "autopilot/Bot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/ads/AdService.h"
@@ -11,7 +10,6 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
-#include "progress/Names.h"
 
 namespace fh {
 
@@ -26,11 +24,6 @@ constexpr float kTapX = 640, kTapY = 560;
 constexpr int kScreenPause = 45;
 
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Distance from p to a polygon's outline; negative inside.
 float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly) {
@@ -61,39 +54,6 @@ bool WalkHits(Vec2 a, Vec2 b, const std::vector<Vec2>& poly, float margin) {
   for (int s = 0; s <= steps; ++s)
     if (PolygonDistance(a + (b - a) * (static_cast<float>(s) / steps), poly) < margin) return true;
   return false;
-}
-
-// The active object of that name, or null. Screens a scene may lack are
-// looked for quietly (the scene's own look-ups log what they miss).
-GameObject* Named(const char* name) {
-  for (GameObject* o : Scene::Objects())
-    if (!o->removed() && o->activeInHierarchy() && o->name == name) return o;
-  return nullptr;
-}
-
-bool CanvasShown(const char* name) {
-  GameObject* o = Named(name);
-  Canvas* c = o ? o->GetComponent<Canvas>() : nullptr;
-  return c && c->enabled;
-}
-
-// The first shown, usable button whose object name holds `word`, below the
-// named screen (or anywhere when screen is empty).
-Button* FindButton(const std::string& word, const char* screen) {
-  GameObject* root = screen ? Named(screen) : nullptr;
-  if (screen && !root) return nullptr;
-  for (GameObject* o : Scene::Objects()) {
-    if (o->removed() || !o->activeInHierarchy()) continue;
-    Button* b = o->GetComponent<Button>();
-    if (!b || !b->interactable || Lower(o->name).find(word) == std::string::npos) continue;
-    if (root) {
-      bool below = false;
-      for (Transform* t = &o->transform(); t && !below; t = t->parent()) below = &t->gameObject() == root;
-      if (!below) continue;
-    }
-    return b;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -390,7 +350,7 @@ void Bot::Track(const World& w) {
     }
   }
   wasDead_ = dead;
-  if (CanvasShown(names::FinishPanel)) bossBeaten_ = true;
+  if (w.sight.screen.up && !w.sight.screen.dead) bossBeaten_ = true;
 }
 
 json Bot::Report() const {
@@ -437,9 +397,9 @@ bool Bot::HandleScreens(const World& w) {
     return true;
   }
   adSince_ = -1;
-  const bool dead = w.sight.hero.dead || CanvasShown(names::DeathCanvas);
-  const bool finish = CanvasShown(names::FinishPanel);
-  if (!dead && !finish) {
+  const Sight::Screen& screen = w.sight.screen;
+  const bool dead = w.sight.hero.dead || screen.dead;
+  if (!dead && !screen.up) {
     screenWait_ = kScreenPause;
     return false;
   }
@@ -448,9 +408,8 @@ bool Bot::HandleScreens(const World& w) {
     return true;
   }
   screenWait_ = kScreenPause;
-  const char* screen = finish ? names::FinishPanel : names::DeathCanvas;
   if (dead && revivesUsed_ < options_.revives) {
-    if (Button* b = FindButton("revive", screen)) {
+    if (Button* b = screen.revive) {
       ++revivesUsed_;
       b->Press();
       return true;
@@ -461,7 +420,7 @@ bool Bot::HandleScreens(const World& w) {
     finished_ = true;
     return true;
   }
-  if (Button* b = FindButton(options_.then, screen)) {
+  if (Button* b = options_.then == "restart" ? screen.restart : options_.then == "menu" ? screen.menu : nullptr) {
     b->Press();
     ++runs_;
     revivesUsed_ = 0;

@@ -2,8 +2,9 @@
 // What the autopilot sees of a game scene: its read model. The bot knows no
 // hero, weapon, enemy or pickup; each of those classes tells it what it is,
 // through the field registry (`tells<Sight>` in its Describe): "I hurt by
-// touch", "my reach is r", "I am worth v". A new hero or enemy that tells
-// the bot what it is needs no change to the bot.
+// touch", "my reach is r", "I am worth v", "this screen's way out is
+// button b". A new hero or enemy that tells the bot what it is needs no
+// change to the bot.
 //
 // Each frame the bot clears a Sight and lets every component of every
 // shown object tell it (in creation order, so the lists keep the scene's
@@ -16,6 +17,8 @@
 
 namespace fh {
 
+class Button;
+
 struct Sight {
   // The hero the player steers (the hero behaviour tells it while in a run).
   struct Hero {
@@ -23,7 +26,7 @@ struct Sight {
     uint64_t id = 0;            // its object
     Vec2 pos;
     float speed = 2, health = 1, maxhealth = 1;
-    bool dead = false;          // its death screen is up
+    bool dead = false;          // it lies dead, its death screen up
     float reach = 1.5f;         // where it hits, from its centre, while its weapon says nothing
     bool armed = true;          // and whether it has anything to hit with then
     bool ranged = false;        // it shoots: it keeps its distance
@@ -70,6 +73,16 @@ struct Sight {
   // Enemies that started dying this frame or before, by object id (kills).
   std::vector<uint64_t> dying;
   int coins = 0;                // coins collected in this run
+
+  // A shown screen that ends the run tells its ways out (null: none in
+  // sight): the death screen ("dead") and the finish screen.
+  struct Screen {
+    bool up = false;
+    bool dead = false;          // it is the death screen
+    Button* revive = nullptr;   // brings the hero back
+    Button* restart = nullptr;  // plays the scene again
+    Button* menu = nullptr;     // back to the menu
+  } screen;
 };
 
 }  // namespace fh

@@ -525,7 +525,9 @@ void PlayerScript::Describe(TypeBuilder<PlayerScript>& t) {
     h.speed = p.speed;
     h.health = p.health;
     h.maxhealth = std::max(1.0f, p.maxhealth);
-    h.dead = PlayerScript::death;
+    // The shared flag outlives a run left from the death screen: only this
+    // hero's own health says that it is the one lying dead.
+    h.dead = PlayerScript::death && p.health <= 0;
     h.healTag = tags::hp;  // a health pickup heals on touch (OnTriggerEnter)
     h.healWorth = 1.5f;
     if (p.isWarrior) {

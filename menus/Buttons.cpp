@@ -1,6 +1,8 @@
 #include "menus/Buttons.h"
 
+#include "autopilot/Sight.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/UI.h"
 #include "pickups/CoinCounterScript.h"
 #include "pickups/PickupCoin.h"
 #include "progress/Names.h"
@@ -101,6 +103,27 @@ void Buttons::discord() {
 }
 
 void Buttons::Describe(TypeBuilder<Buttons>& t) {
+  // On a shown canvas of its own, the usable buttons below that call its
+  // restart or menu are the ways out of a screen that ends the run; those
+  // of its pause panel only leave a paused run.
+  t.tells<Sight>([](const Buttons& b, Sight& s) {
+    const GameObject& root = b.gameObject();
+    const Canvas* canvas = root.GetComponent<Canvas>();
+    if (!canvas || !canvas->enabled) return;
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+      if (!o.activeSelf() || &o == b.pausePanel.get()) return;
+      if (Button* button = o.GetComponent<Button>(); button && button->interactable)
+        for (const OpCall& call : button->onClick) {
+          if (call.target.get() != &root) continue;
+          Button** way = call.op == "restart" ? &s.screen.restart : call.op == "menu" ? &s.screen.menu : nullptr;
+          if (!way) continue;
+          if (!*way) *way = button;
+          s.screen.up = true;
+        }
+      for (Transform* ch : o.transform().children()) self(self, ch->gameObject());
+    };
+    visit(visit, root);
+  });
   t.field("standartCharactersPanel", &Buttons::standartCharactersPanel)
       .field("endlessCharactersPanel", &Buttons::endlessCharactersPanel)
       .field("pausePanel", &Buttons::pausePanel)

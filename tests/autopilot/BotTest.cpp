@@ -5,6 +5,7 @@
 
 #include "autopilot/Bot.h"
 #include "enemies/EnemiesManager.h"
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "hero/PlayerScript.h"
@@ -126,6 +127,43 @@ TEST(Bot, WalksRoundAPillarToTheRewardBehindIt) {
   }
   bot.BeforeFrame(e);
   EXPECT_TRUE(bot.Report()["boss"].get<bool>()) << "the reward was taken";
+}
+
+// The hero's shared death flag stays set when a run is left from the death
+// screen (the interstitial advert reads it). After a restart the bot plays
+// the new run: it took the new hero for dead and stood still, or pressed
+// the buttons of the hidden death screen.
+TEST(Bot, PlaysOnAfterRestartingFromTheDeathScreen) {
+  EngineOptions o = test::HeadlessOptions();
+  o.seed = 3;
+  Engine e(o);
+  e.store().SetInt("characterInt", 2);
+  e.LoadSceneNow("boss");
+  Bot bot({"restart", 0, {}});
+  float walked = 0;  // by the hero in play
+  auto play = [&](float seconds, auto until) {
+    for (int f = 0; f < static_cast<int>(seconds / kDt) && !until(); ++f) {
+      bot.BeforeFrame(e);
+      const Ref<PlayerScript> hero = PlayerScript::instance;
+      const Vec3 from = hero ? hero->transform().position() : Vec3();
+      e.RunFrame(kDt);
+      if (hero && hero == PlayerScript::instance) walked += (hero->transform().position() - from).length();
+    }
+    bot.BeforeFrame(e);
+  };
+  play(0.1f, [] { return false; });
+  PlayerScript::instance->health = 0;
+  play(20, [&] { return bot.Report()["runs"] == 2; });
+  ASSERT_EQ(bot.Report()["runs"], 2) << "the death screen's restart was pressed";
+  play(0.2f, [] { return false; });  // the scene loads again
+  ASSERT_TRUE(PlayerScript::instance && PlayerScript::death);
+  walked = 0;
+  play(15, [] { return false; });  // the first enemies come near
+  const json r = bot.Report();
+  EXPECT_EQ(r["runs"], 2) << "no second restart";
+  EXPECT_EQ(r["deaths"], 1);
+  EXPECT_FALSE(e.GetSystem<AdService>()->cardUp()) << "no advert pressed for";
+  EXPECT_GT(walked, 3.0f) << "the hero is steered";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "autopilot/Sight.h"
 #include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/store/SettingsStore.h"
@@ -123,6 +124,55 @@ TEST_F(EndScreens, TheDeathPanelClosesUpOverTheButtonsItNoLongerOffers) {
   Frames(*engine, 10);
   Die();
   ExpectStacked("Death Panel", {"Death Title", "Death Coins", "Death Stats", "Death End Row"});
+}
+
+// What the shown screens tell the autopilot, as it reads them.
+Sight Look() {
+  Sight s;
+  for (GameObject* o : Scene::Objects())
+    if (!o->removed() && o->activeInHierarchy())
+      for (auto& c : o->components()) Tell(*c, s);
+  return s;
+}
+
+Button* ButtonOf(const std::string& name) { return Scene::FindActive(name)->GetComponent<Button>(); }
+
+TEST_F(EndScreens, EachScreenTellsItsWaysOutAndNoneWhileHidden) {
+  Play("boss");
+  EXPECT_FALSE(Look().screen.up);
+  EXPECT_FALSE(Look().screen.dead);
+  ButtonOf("Pause Button")->Press();
+  Frames(*engine, 1);
+  ASSERT_TRUE(Scene::FindActive("Pause Panel"));
+  EXPECT_FALSE(Look().screen.up) << "a paused run has not ended";
+  CallOperation(*Scene::FindActive("Pause Canvas"), "resumeGame");
+  Frames(*engine, 1);
+
+  Die();
+  Sight::Screen death = Look().screen;
+  EXPECT_TRUE(death.up && death.dead);
+  EXPECT_EQ(death.revive, ButtonOf("Revive Button"));
+  EXPECT_EQ(death.restart, ButtonOf("Death Restart Button"));
+  EXPECT_EQ(death.menu, ButtonOf("Death Menu Button"));
+
+  CallOperation(*Scene::FindActive("Revive Advert"), "RewardedAdButton");
+  CloseAdvert(true);  // revived once: that way out is gone
+  Time::setTimeScale(1);
+  Frames(*engine, 10);
+  EXPECT_FALSE(Look().screen.up);
+  Die();
+  EXPECT_EQ(Look().screen.revive, nullptr);
+  EXPECT_EQ(Look().screen.restart, ButtonOf("Death Restart Button"));
+
+  Play("boss");
+  Scene::FindActive("FinishPanel")->GetComponent<Canvas>()->enabled = true;
+  Frames(*engine, 1);
+  const Sight::Screen finish = Look().screen;
+  EXPECT_TRUE(finish.up);
+  EXPECT_FALSE(finish.dead);
+  EXPECT_EQ(finish.revive, nullptr);
+  EXPECT_EQ(finish.restart, ButtonOf("Finish Restart Button"));
+  EXPECT_EQ(finish.menu, ButtonOf("Finish Menu Button"));
 }
 
 TEST_F(EndScreens, TheFinishPanelShowsTheBossAsTheWaveReached) {
