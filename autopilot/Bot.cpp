@@ -40,19 +40,24 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly) {
   return inside ? -best : best;
 }
 
-// Whether a straight walk from a to b comes within margin of the polygon.
-bool WalkHits(Vec2 a, Vec2 b, const std::vector<Vec2>& poly, float margin) {
-  Vec2 lo = poly[0], hi = poly[0];
-  for (Vec2 v : poly) {
-    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
-    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
-  }
-  if (std::max(a.x, b.x) < lo.x - margin || std::min(a.x, b.x) > hi.x + margin ||
-      std::max(a.y, b.y) < lo.y - margin || std::min(a.y, b.y) > hi.y + margin)
+// Whether p may lie within r of the obstacle: the bounding box grown by r
+// (and a hair, against rounding) holds every such point, so the distance
+// need only be worked out inside it.
+bool Near(const Bot::Obstacle& o, Vec2 p, float r) {
+  r += 1e-3f;
+  return p.x >= o.lo.x - r && p.x <= o.hi.x + r && p.y >= o.lo.y - r && p.y <= o.hi.y + r;
+}
+
+// Whether a straight walk from a to b comes within margin of the obstacle.
+bool WalkHits(Vec2 a, Vec2 b, const Bot::Obstacle& o, float margin) {
+  if (std::max(a.x, b.x) < o.lo.x - margin || std::min(a.x, b.x) > o.hi.x + margin ||
+      std::max(a.y, b.y) < o.lo.y - margin || std::min(a.y, b.y) > o.hi.y + margin)
     return false;
   const int steps = std::max(1, static_cast<int>((b - a).length() / 0.1f));
-  for (int s = 0; s <= steps; ++s)
-    if (PolygonDistance(a + (b - a) * (static_cast<float>(s) / steps), poly) < margin) return true;
+  for (int s = 0; s <= steps; ++s) {
+    const Vec2 p = a + (b - a) * (static_cast<float>(s) / steps);
+    if (Near(o, p, margin) && PolygonDistance(p, o.outline) < margin) return true;
+  }
   return false;
 }
 
@@ -105,7 +110,15 @@ void Bot::Observe(World& w) {
       if (o->removed() || !o->activeInHierarchy() || o->GetComponent<Rigidbody2D>()) continue;
       for (auto& c : o->components()) {
         auto* col = dynamic_cast<Collider2D*>(c.get());
-        if (col && col->enabled() && !col->isTrigger) obstacleCache_.push_back(col->WorldOutline());
+        if (!col || !col->enabled() || col->isTrigger) continue;
+        Obstacle ob{col->WorldOutline(), {}, {}};
+        if (ob.outline.empty()) continue;
+        ob.lo = ob.hi = ob.outline[0];
+        for (Vec2 v : ob.outline) {
+          ob.lo = {std::min(ob.lo.x, v.x), std::min(ob.lo.y, v.y)};
+          ob.hi = {std::max(ob.hi.x, v.x), std::max(ob.hi.y, v.y)};
+        }
+        obstacleCache_.push_back(std::move(ob));
       }
     }
   }
@@ -143,8 +156,9 @@ void Bot::Observe(World& w) {
   const float margin = kHeroRadius + 0.05f;
   for (Pickup& k : w.pickups) {
     k.via = k.p;
-    for (auto& poly : w.obstacles) {
-      if (poly.size() < 3 || !WalkHits(w.pos, k.p, poly, margin)) continue;
+    for (const Obstacle& ob : w.obstacles) {
+      const std::vector<Vec2>& poly = ob.outline;
+      if (poly.size() < 3 || !WalkHits(w.pos, k.p, ob, margin)) continue;
       Vec2 mid;
       for (Vec2 v : poly) mid += v;
       mid = mid * (1.0f / poly.size());
@@ -154,7 +168,7 @@ void Bot::Observe(World& w) {
         Vec2 c = l > 0 ? v + (v - mid) * ((margin + 0.3f) / l) : v;
         if (!Blocked(w, c)) corners.push_back(c);
       }
-      auto clear = [&](Vec2 a, Vec2 b) { return !WalkHits(a, b, poly, margin); };
+      auto clear = [&](Vec2 a, Vec2 b) { return !WalkHits(a, b, ob, margin); };
       float best = 1e9f;
       for (Vec2 a : corners) {
         if (!clear(w.pos, a)) continue;
@@ -185,8 +199,8 @@ void Bot::Observe(World& w) {
 bool Bot::Blocked(const World& w, Vec2 p) const {
   const float m = kHeroRadius + 0.05f;
   if (p.x < w.min.x + m || p.x > w.max.x - m || p.y < w.min.y + m || p.y > w.max.y - m) return true;
-  for (auto& poly : w.obstacles)
-    if (PolygonDistance(p, poly) < m) return true;
+  for (const Obstacle& ob : w.obstacles)
+    if (Near(ob, p, m) && PolygonDistance(p, ob.outline) < m) return true;
   return false;
 }
 
@@ -239,8 +253,9 @@ float Bot::Cost(const World& w, Vec2 p, float t) const {
   // Walls and corners: stay off them.
   const float sides[4] = {p.x - w.min.x, w.max.x - p.x, p.y - w.min.y, w.max.y - p.y};
   for (float m : sides) cost += 4 * std::exp(-(m - 0.4f) / 0.8f);
-  for (auto& poly : w.obstacles) {
-    float d = PolygonDistance(p, poly);
+  for (const Obstacle& ob : w.obstacles) {
+    if (!Near(ob, p, 1.2f)) continue;
+    float d = PolygonDistance(p, ob.outline);
     if (d < 1.2f) cost += 2 * std::exp(-(d - contact) / 0.25f);
   }
   // Keep an enemy within the weapon's reach; hunt when the wave waits for them.

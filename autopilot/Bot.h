@@ -49,6 +49,12 @@ class Bot {
   // The last joystick value the bot chose (tests).
   Vec2 lastMove() const { return lastMove_; }
 
+  // A solid obstacle's outline and its bounding box.
+  struct Obstacle {
+    std::vector<Vec2> outline;
+    Vec2 lo, hi;
+  };
+
  private:
   struct Pickup {
     Vec2 p;
@@ -63,7 +69,7 @@ class Bot {
     Vec2 pos;
     float speed = 2, health = 1, maxhealth = 1;
     Vec2 min{-15, -8}, max{15, 8};
-    std::vector<std::vector<Vec2>> obstacles;
+    std::vector<Obstacle> obstacles;
     std::vector<Sight::Threat> enemies, shots;
     std::vector<Pickup> pickups;
     bool boss = false;
@@ -100,7 +106,7 @@ class Bot {
   double adSince_ = -1;  // unscaled time the advert on screen came up
   bool finished_ = false;
   uint64_t heroId_ = 0;
-  std::vector<std::vector<Vec2>> obstacleCache_;
+  std::vector<Obstacle> obstacleCache_;
 
   // Report.
   float wave_ = 0;
