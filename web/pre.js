@@ -12,7 +12,7 @@
   var SAVES = '/saves';
   var dirty = false, syncing = false, again = false;
   Module['fhFrames'] = 0;
-  Module['fhSyncs'] = 0;
+  Module['fhSyncs'] = 0;  // and the bytes the last one wrote: fhSyncBytes
 
   // The save folder lives in memory and is kept in IndexedDB block by
   // block: a sync writes only the blocks written since the last one. During
@@ -44,7 +44,7 @@
   // Returns the folder as it will be stored.
   function storeChanges(tx) {
     var meta = tx.objectStore('files'), blocks = tx.objectStore('blocks');
-    var taken = changed, now = {};
+    var taken = changed, now = {}, bytes = 0;
     changed = {};
     files().forEach(function (path) {
       var st = FS.stat(path), was = kept[path], c = taken[path];
@@ -58,6 +58,7 @@
           var data = new Uint8Array(Math.min(kBlock, st.size - i * kBlock));
           FS.read(stream, data, 0, data.length, i * kBlock);
           blocks.put(data, [path, i]);
+          bytes += data.length;
         }
       } finally {
         FS.close(stream);
@@ -71,7 +72,7 @@
       meta.delete(path);
       blocks.delete(IDBKeyRange.bound([path, 0], [path, Infinity]));
     });
-    return { now: now, taken: taken };
+    return { now: now, taken: taken, bytes: bytes };
   }
 
   // A sync writes what changed since the last, all in one transaction; while
@@ -94,6 +95,7 @@
       } else {
         kept = folder.now;
         Module['fhSyncs']++;
+        Module['fhSyncBytes'] = folder.bytes;
         if (migrated) {
           migrated = false;
           indexedDB.deleteDatabase(SAVES);
