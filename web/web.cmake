@@ -45,7 +45,7 @@ function(fh_web_executable target)
   target_link_options(${target} PRIVATE
     -fexceptions
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
+    -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','ccall','addRunDependency','removeRunDependency']"
     # (SHELL: keeps CMake from merging the repeated option names)
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/sounds/*"

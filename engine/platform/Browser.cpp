@@ -2,6 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <climits>
@@ -38,6 +39,7 @@ struct Loop {
   double previous = 0;
   long long frames = 0;
   FramePacer pacer;
+  bool stopped = false;
   // Milliseconds spent per frame before it (the autopilot's thinking, when
   // it plays), in the game's update, in drawing it (into SDL's queue) and
   // in presenting it, over the last kWindow frames (for "stats").
@@ -47,15 +49,14 @@ struct Loop {
 Loop g_loop;
 
 void Stop(int code) {
-  emscripten_cancel_main_loop();
+  g_loop.stopped = true;  // no further refresh is asked for
   fh_web_loop_event(1, code);
 }
 
-// Runs at each of the display's refreshes; a game frame runs when the
-// pacer says one is due (the target frame rate, whatever the display's).
-void Frame() {
+// A game frame, when the pacer says one is due (the target frame rate,
+// whatever the display's).
+void Frame(double now) {
   Loop& l = g_loop;
-  const double now = emscripten_get_now() / 1000.0;
   // An advert of the page's host covers the game: it waits, frozen.
   if (fh_web_ad_showing()) {
     l.previous = now;
@@ -99,6 +100,16 @@ void Frame() {
   if (l.engine->quitRequested()) Stop(0);
 }
 
+// Runs at each of the display's refreshes, with the refresh's time in
+// milliseconds. The pacer and the frame time go by that time, not by the
+// clock when the callback runs: under load the callback starts late by a
+// varying amount, and a frame held back as too early behind a late one is a
+// refresh lost for nothing.
+EM_BOOL Refresh(double ms, void*) {
+  Frame(ms / 1000.0);
+  return !g_loop.stopped;
+}
+
 }  // namespace
 
 int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> beforeFrame,
@@ -109,7 +120,9 @@ int RunBrowserLoop(Engine& engine, RenderSystem& rs, std::function<void()> befor
   g_loop.ahead = std::move(ahead);
   g_loop.previous = emscripten_get_now() / 1000.0;
   fh_web_loop_event(0, 0);
-  emscripten_set_main_loop(Frame, 0, 1);
+  emscripten_request_animation_frame_loop(Refresh, nullptr);
+  // main() ends here without returning: the page runs the frames.
+  emscripten_exit_with_live_runtime();
   return 0;
 }
 

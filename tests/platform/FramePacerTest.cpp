@@ -66,6 +66,26 @@ TEST(FramePacer, AStallIsNotMadeUpWithABurst) {
   EXPECT_EQ(first, (std::vector<bool>{true, false, true, false})) << "no frame on each refresh to catch up";
 }
 
+// A busy page misses refreshes (two or three in a row, about once a
+// second); the ones it gets, stamped with the display's own time (a few
+// microseconds off the grid), are each a frame when the display is no
+// faster than the cap, and hold the cap on a faster one.
+TEST(FramePacer, MissedRefreshesCostOnlyThemselves) {
+  struct Case { double hz; int fps; };
+  for (const Case c : {Case{60, 60}, Case{60, 30}, Case{120, 60}, Case{144, 60}}) {
+    FramePacer pacer;
+    int delivered = 0, frames = 0;
+    const int refreshes = static_cast<int>(c.hz * 10);
+    for (int i = 0; i < refreshes; ++i) {
+      if (i % static_cast<int>(c.hz) < 1 + i / static_cast<int>(c.hz) % 3) continue;  // missed
+      ++delivered;
+      frames += pacer.Due(100.0 + i / c.hz + 5e-5 * std::sin(i * 78.233), c.fps);
+    }
+    if (c.hz <= c.fps) EXPECT_EQ(frames, delivered) << c.hz << " Hz, cap " << c.fps;
+    else EXPECT_NEAR(frames / 10.0, c.fps, c.fps * 0.04) << c.hz << " Hz, cap " << c.fps;
+  }
+}
+
 TEST(FramePacer, ANewCapTakesEffectAtOnce) {
   FramePacer pacer;
   double t = 0;

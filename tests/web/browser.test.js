@@ -328,6 +328,81 @@ test('without the browser storage the values do not survive (the check can fail)
   }
 });
 
+// The save folder's files in memory, whole (a consistent copy: no frame
+// runs during the call).
+function folderFiles() {
+  return Module.FS.readdir('/saves').filter((n) => (Module.FS.stat(`/saves/${n}`).mode & 61440) === 32768)
+    .map((n) => ({ path: `/saves/${n}`, bytes: Array.from(Module.FS.readFile(`/saves/${n}`)) }));
+}
+
+// During a run the store's files reach megabytes and change at every frame:
+// a sync writes what changed, not the folder, and a reload still finds the
+// store whole (SQLite would keep a damaged one aside as broken).
+test('a sync during a run writes only what changed, and the folder comes back whole', async () => {
+  const ctx = await browser.createBrowserContext();
+  const p = await ctx.newPage();
+  await p.setViewport(PHONE);
+  try {
+    await p.goto(`${url}?bot&bot-hero=cyborg&ahead=90`, { waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the run 90 s in', 300000);
+    const s0 = await p.evaluate(() => Module.fhSyncs);
+    await waitFor(p, (n) => Module.fhSyncs >= n + 2, s0, 'two syncs', 10000);
+    const m = await p.evaluate(() => ({ synced: Module.fhSyncBytes,
+      folder: Module.FS.readdir('/saves').filter((n) => n[0] !== '.').reduce((sum, n) => sum + Module.FS.stat(`/saves/${n}`).size, 0) }));
+    console.log(`web: a sync 90 s into a run wrote ${m.synced} of the folder's ${m.folder} bytes`);
+    assert.ok(m.folder > 1e6, `the run's store is large enough to tell (${m.folder} bytes)`);
+    assert.ok(m.synced > 0 && m.synced < m.folder / 4, `a sync writes what changed: ${m.synced} of ${m.folder} bytes`);
+    assert.deepEqual(await saveAndReload(p), SAVED, 'the values came back after the reload');
+    const names = await p.evaluate(() => Module.FS.readdir('/saves'));
+    assert.ok(!names.some((n) => /broken/.test(n)), `nothing kept aside as broken: ${names.join(', ')}`);
+  } finally {
+    await ctx.close();
+  }
+});
+
+// Saves of the build before, kept by IDBFS (one record of each file's whole
+// contents in the database named after the folder), are read at the first
+// start and moved to the new storage; the old database then goes.
+test('progress stored by the previous build comes back, and moves over', async () => {
+  const ctx = await browser.createBrowserContext();
+  try {
+    let p = await ctx.newPage();
+    await p.setViewport(PHONE);
+    await p.goto(url, { waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the first frames', 60000);
+    assert.equal(await p.evaluate((s) => Module.fhPreset(s), SAVED), '');
+    const files = await p.evaluate(`(${folderFiles})()`);
+    await p.close();
+    // The older build's storage, with only those files, on the same origin.
+    p = await ctx.newPage();
+    await p.goto(`${url}manifest.webmanifest`);
+    await p.evaluate(async (files) => {
+      const done = (req) => new Promise((ok, fail) => { req.onsuccess = () => ok(req.result); req.onerror = () => fail(req.error); });
+      await done(indexedDB.deleteDatabase('fourheroes-saves'));
+      const open = indexedDB.open('/saves', 21);
+      open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      const db = await done(open);
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16895 }, '/saves');
+      for (const f of files) tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(f.bytes) }, f.path);
+      await new Promise((ok) => { tx.oncomplete = ok; });
+      db.close();
+    }, files);
+    await p.goto(url, { waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 5 && Module.fhSyncs > 0, null, 'the first sync', 60000);
+    const dump = await query(p, 'dump');
+    for (const k of Object.keys(SAVED)) assert.equal(dump.settings[k], SAVED[k], `${k} came from the older storage`);
+    await waitFor(p, async () => !(await indexedDB.databases()).some((d) => d.name === '/saves'), null, 'the older storage to go', 10000);
+    // And from the new storage at the next start.
+    await p.reload({ waitUntil: 'load' });
+    await waitFor(p, () => typeof Module !== 'undefined' && Module.fhFrames > 5, null, 'the reloaded page', 60000);
+    const again = await query(p, 'dump');
+    for (const k of Object.keys(SAVED)) assert.equal(again.settings[k], SAVED[k], `${k} after the move`);
+  } finally {
+    await ctx.close();
+  }
+});
+
 test('frames per second at wave 3', { skip: process.env.FH_WEB_MEASURE !== '1' }, async () => {
   // Measured, not asserted: reported for the record.
   await startRun(page);
