@@ -104,24 +104,30 @@ TEST(WeaponObjects, ThrownSpearTemplateFliesAtTheClosestEnemyAndHurtsIt) {
   EXPECT_FLOAT_EQ(target->health, 90);
 }
 
-// The Enchanter's disc burns the ground around her: every ordinary enemy in
-// its field loses health on each physics tick while the boss, which ignores
-// burning ground, loses nothing. So the disc clears crowds without
-// shortening the boss fight.
-TEST(WeaponObjects, DiscFieldBurnsEnemiesAroundTheEnchanterButNotTheBoss) {
+// The Enchanter burns the ground round her: a ring at her feet always, and
+// her disc's whole field while it spins. Every ordinary enemy on burning
+// ground loses health on each physics tick; the boss ignores it. So she
+// holds off a crowd without a shorter boss fight.
+TEST(WeaponObjects, EnchanterBurnsEnemiesAroundHerButNotTheBoss) {
   Engine e(test::HeadlessOptions());
   GameObject* hero = PlaceHero("hero_enchanter");
   for (GameObject* o : Scene::Objects())
-    if (auto* w = o->GetComponent<Wand>()) w->shouldShoot = false;  // the field alone
-  // Beyond the disc's blades, within its field (3.5 across its radius).
-  Ref<EnemyScript> near = PlaceEnemy({3.2f, 0, 0}, 1000);
+    if (auto* w = o->GetComponent<Wand>()) w->shouldShoot = false;  // the burning alone
+  Ref<EnemyScript> touching = PlaceEnemy({0.75f, 0, 0}, 1000);
+  Ref<EnemyScript> near = PlaceEnemy({3.2f, 0, 0}, 1000);  // beyond the disc's blades, in its field
   Ref<EnemyScript> far = PlaceEnemy({0, 4.2f, 0}, 1000);
-  GameObject* boss = Scene::Instantiate(TemplateRef{"templates/enemies/boss"}, Vec3{-3.3f, 0, 0}, 0);
+  GameObject* boss = Scene::Instantiate(TemplateRef{"templates/enemies/boss"}, Vec3{-3.9f, 0, 0}, 0);
   test::Frames(e, 20, kDt);  // past the enemies' health refresh
   const float bossBefore = boss->GetComponent<BossScript>()->health;
+  const float touchingBefore = touching->health;
+
+  test::Frames(e, 25, 0.02f);
+  EXPECT_NEAR(touching->health, touchingBefore - 25 * 0.5f, 1.0f) << "half a health point each tick";
+  EXPECT_FLOAT_EQ(near->health, 1000) << "the disc is not spinning";
+
   hero->GetComponent<PlayerScript>()->disc->SetActive(true);
   test::Frames(e, 25, 0.02f);
-  EXPECT_NEAR(near->health, 1000 - 25 * 0.5f, 1.0f) << "half a health point each tick";
+  EXPECT_NEAR(near->health, 1000 - 25 * 0.5f, 1.0f);
   EXPECT_FLOAT_EQ(far->health, 1000) << "outside the field";
   EXPECT_FLOAT_EQ(boss->GetComponent<BossScript>()->health, bossBefore);
 }

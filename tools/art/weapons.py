@@ -184,6 +184,17 @@ def disc_field():
     return c, (0.5, 0.5)
 
 
+def enchanter_aura():
+    """The burning ring at the Enchanter's feet (0.8 units round her), drawn at
+    half size and shown at 2x: faint, so that it reads as hers and hides nothing."""
+    n = 26
+    c = Canvas(n, n)
+    cx = cy = n / 2
+    c.fill(circle(cx, cy, 12.5), alpha(hexc("c86bff"), 28))
+    c.fill(ring(cx, cy, 13, 11.6), alpha(hexc("ff8ae0"), 120))
+    return c, (0.5, 0.5)
+
+
 def cyborg_gun():
     c = Canvas(26, 14)
     body = hexc("4a5266")
@@ -278,7 +289,7 @@ def explosion(i):
 def make():
     out = {
         "sword": sword(), "shield": shield(), "circle_shield": circle_shield(),
-        "spear": spear(), "wand": wand(), "wand_bullet": wand_bullet(), "disc": disc(), "disc_field": disc_field(),
+        "spear": spear(), "wand": wand(), "wand_bullet": wand_bullet(), "disc": disc(), "disc_field": disc_field(), "enchanter_aura": enchanter_aura(),
         "cyborg_gun": cyborg_gun(), "cyborg_bullet": cyborg_bullet(), "casing": casing(),
     }
     for i in range(3):
