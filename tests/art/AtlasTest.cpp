@@ -101,7 +101,7 @@ TEST(AtlasArt, HasEverySpriteTheGameNames) {
       {"enchanter_idle_", 2}, {"enchanter_walk_", 4}, {"enchanter_hit_", 1},
       {"cyborg_idle_", 2}, {"cyborg_walk_", 4}, {"cyborg_hit_", 1},
       {"sword", 0}, {"sword_swing_", 3}, {"shield", 0}, {"circle_shield", 0}, {"spear", 0},
-      {"spear_thrust_", 3}, {"wand", 0}, {"wand_cast_", 3}, {"wand_bullet", 0}, {"disc", 0},
+      {"spear_thrust_", 3}, {"wand", 0}, {"wand_cast_", 3}, {"wand_bullet", 0}, {"disc", 0}, {"disc_field", 0}, {"enchanter_aura", 0},
       {"cyborg_gun", 0}, {"cyborg_gun_fire_", 2}, {"cyborg_bullet", 0}, {"casing", 0},
       {"explosion_", 6},
       {"enemy_melee_idle_", 2}, {"enemy_melee_walk_", 4}, {"enemy_melee_attack_", 3},

@@ -3,9 +3,11 @@
 // colliders and animations of its scene data.
 #include <gtest/gtest.h>
 
+#include "enemies/BossScript.h"
 #include "enemies/EnemyScript.h"
 #include "hero/PlayerScript.h"
 #include "weapons/CyborgGun.h"
+#include "weapons/Wand.h"
 #include "tests/core/TestSupport.h"
 
 namespace fh {
@@ -37,7 +39,8 @@ TEST(WeaponObjects, EachHeroKillsEnemiesAroundItInAFewSeconds) {
       // The sword sweeps on every side, the shield's side included.
       {"hero_warrior", {{1.3f, 0, 0}, {-1.0f, 0.2f, 0}, {0.3f, 1.2f, 0}, {0.3f, -1.0f, 0}}, 6},
       {"hero_spearman", {{2.4f, 0, 0}, {-1.9f, 0, 0}, {0.3f, 2.2f, 0}}, 6},
-      {"hero_enchanter", {{3.0f, 0, 0}, {-2.5f, 1, 0}, {0, -2.8f, 0}}, 6},
+      // Within the wand's reach of 3 at level 1, counted from the hand.
+      {"hero_enchanter", {{3.0f, 0, 0}, {-2.3f, 1, 0}, {0, -2.8f, 0}}, 6},
       {"hero_cyborg", {{2.8f, 0, 0}, {-2.0f, 1.5f, 0}, {0, -2.5f, 0}}, 6},
   };
   for (const Case& c : cases) {
@@ -99,6 +102,34 @@ TEST(WeaponObjects, ThrownSpearTemplateFliesAtTheClosestEnemyAndHurtsIt) {
   test::Frames(e, 60, kDt);
   EXPECT_FALSE(spear) << "removed on hitting the enemy";
   EXPECT_FLOAT_EQ(target->health, 90);
+}
+
+// The Enchanter burns the ground round her: a ring at her feet always, and
+// her disc's whole field while it spins. Every ordinary enemy on burning
+// ground loses health on each physics tick; the boss ignores it. So she
+// holds off a crowd without a shorter boss fight.
+TEST(WeaponObjects, EnchanterBurnsEnemiesAroundHerButNotTheBoss) {
+  Engine e(test::HeadlessOptions());
+  GameObject* hero = PlaceHero("hero_enchanter");
+  for (GameObject* o : Scene::Objects())
+    if (auto* w = o->GetComponent<Wand>()) w->shouldShoot = false;  // the burning alone
+  Ref<EnemyScript> touching = PlaceEnemy({0.75f, 0, 0}, 1000);
+  Ref<EnemyScript> near = PlaceEnemy({3.2f, 0, 0}, 1000);  // beyond the disc's blades, in its field
+  Ref<EnemyScript> far = PlaceEnemy({0, 4.2f, 0}, 1000);
+  GameObject* boss = Scene::Instantiate(TemplateRef{"templates/enemies/boss"}, Vec3{-3.9f, 0, 0}, 0);
+  test::Frames(e, 20, kDt);  // past the enemies' health refresh
+  const float bossBefore = boss->GetComponent<BossScript>()->health;
+  const float touchingBefore = touching->health;
+
+  test::Frames(e, 25, 0.02f);
+  EXPECT_NEAR(touching->health, touchingBefore - 25 * 0.5f, 1.0f) << "half a health point each tick";
+  EXPECT_FLOAT_EQ(near->health, 1000) << "the disc is not spinning";
+
+  hero->GetComponent<PlayerScript>()->disc->SetActive(true);
+  test::Frames(e, 25, 0.02f);
+  EXPECT_NEAR(near->health, 1000 - 25 * 0.5f, 1.0f);
+  EXPECT_FLOAT_EQ(far->health, 1000) << "outside the field";
+  EXPECT_FLOAT_EQ(boss->GetComponent<BossScript>()->health, bossBefore);
 }
 
 }  // namespace

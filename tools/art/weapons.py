@@ -161,6 +161,40 @@ def disc():
     return c, (0.5, 0.5)
 
 
+def disc_field():
+    """The ground the Enchanter's disc burns while it spins: a faint rune
+    circle 3.5 units across its radius, drawn at half size and shown at 2x."""
+    n = 112
+    c = Canvas(n, n)
+    cx = cy = n / 2
+    violet, pink = hexc("a070e8"), hexc("ff8ae0")
+    c.fill(circle(cx, cy, 55), alpha(violet, 34))
+    c.fill(ring(cx, cy, 56, 53), alpha(violet, 170))
+    c.fill(ring(cx, cy, 42, 41), alpha(pink, 110))
+    for k in range(8):  # runes between the two rings
+        a = math.radians(k * 45 + 22.5)
+        x, y = cx + math.cos(a) * 47.5, cy + math.sin(a) * 47.5
+        c.fill(circle(x, y, 2.2), alpha(pink, 190))
+        c.fill(line(x - math.sin(a) * 3, y + math.cos(a) * 3, x + math.sin(a) * 3, y - math.cos(a) * 3, 1.0),
+               alpha(WHITE, 150))
+    for k in range(4):  # spokes show the spin
+        a = math.radians(k * 90)
+        c.fill(line(cx + math.cos(a) * 12, cy + math.sin(a) * 12, cx + math.cos(a) * 40, cy + math.sin(a) * 40, 1.0),
+               alpha(violet, 90))
+    return c, (0.5, 0.5)
+
+
+def enchanter_aura():
+    """The burning ring at the Enchanter's feet (0.8 units round her), drawn at
+    half size and shown at 2x: faint, so that it reads as hers and hides nothing."""
+    n = 26
+    c = Canvas(n, n)
+    cx = cy = n / 2
+    c.fill(circle(cx, cy, 12.5), alpha(hexc("c86bff"), 28))
+    c.fill(ring(cx, cy, 13, 11.6), alpha(hexc("ff8ae0"), 120))
+    return c, (0.5, 0.5)
+
+
 def cyborg_gun():
     c = Canvas(26, 14)
     body = hexc("4a5266")
@@ -255,7 +289,7 @@ def explosion(i):
 def make():
     out = {
         "sword": sword(), "shield": shield(), "circle_shield": circle_shield(),
-        "spear": spear(), "wand": wand(), "wand_bullet": wand_bullet(), "disc": disc(),
+        "spear": spear(), "wand": wand(), "wand_bullet": wand_bullet(), "disc": disc(), "disc_field": disc_field(), "enchanter_aura": enchanter_aura(),
         "cyborg_gun": cyborg_gun(), "cyborg_bullet": cyborg_bullet(), "casing": casing(),
     }
     for i in range(3):
