@@ -148,7 +148,7 @@ void Bot::Observe(World& w) {
                         : k.heals > 0 && hurt ? k.heals * 4
                         : whole               ? k.worth
                                               : std::max(k.worth, k.heals);
-    if (value > 0 && safe(k.p, 1.3f)) w.pickups.push_back({k.p, value});
+    if (value > 0 && safe(k.p, 1.3f)) w.pickups.push_back({k.p, value, k.p});
   }
   // A pickup behind an obstacle is reached round its corners (one or two of
   // them): walking straight at it presses the hero against the obstacle for

@@ -89,6 +89,22 @@ TEST(ComfortHud, LeftHandedMirrorsTheHudAndBackAtOnce) {
   for (const char* n : mirrored) EXPECT_FLOAT_EQ(g.Element(n).rect.x, right[n].x) << n;
 }
 
+// The Cyborg's cartridge row sits under its character panel, on either side.
+TEST(ComfortHud, CyborgCartridgesStayUnderItsPanelOnEitherSide) {
+  Game g("boss", 4);
+  for (int left : {0, 1}) {
+    g.engine.store().SetInt("leftHanded", left);
+    g.Frames(1);
+    const PixelRect panel = g.Element("Character Panel").rect;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string name = "Bullet" + std::to_string(i);
+      const PixelRect r = g.Element(name).rect;
+      EXPECT_GE(r.x, panel.x) << name << (left ? ", left-handed" : "");
+      EXPECT_LE(r.x + r.w, panel.x + panel.w) << name << (left ? ", left-handed" : "");
+    }
+  }
+}
+
 bool Inside(const PixelRect& r, Vec2 s) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= s.x + 0.5f && r.y + r.h <= s.y + 0.5f; }
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.x + 0.5f < b.x + b.w && b.x + 0.5f < a.x + a.w && a.y + 0.5f < b.y + b.h && b.y + 0.5f < a.y + a.h;
@@ -185,8 +201,9 @@ TEST(ComfortUi, TheLargestUiScaleStaysOnPhoneAndTabletScreens) {
       std::vector<const UIElement*> widgets;
       const std::vector<UIElement> els = g.Layout(size);
       for (const UIElement& e : els) {
-        if (onScreen[e.object] && (!front || Below(e.object, front)))  // what the panel covers may go
+        if (onScreen[e.object] && (!front || Below(e.object, front))) {  // what the panel covers may go
           EXPECT_TRUE(Inside(e.rect, size)) << where << ": " << e.object->name;
+        }
         if (widget(e)) widgets.push_back(&e);
       }
       for (size_t i = 0; i < widgets.size(); ++i)

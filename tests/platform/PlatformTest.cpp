@@ -85,8 +85,9 @@ TEST(Device, CallsWhileTheMotorRunsLengthenOneBuzz) {
     }
     EXPECT_EQ(platform->buzzCount(), c.buzzes) << "calls every " << c.gap << " s";
     EXPECT_EQ(!gaps, c.steady) << "calls every " << c.gap << " s";
-    if (c.steady)
+    if (c.steady) {
       EXPECT_LE(platform->deviceCalls(), c.calls / 2) << "the device is not told on every call";
+    }
     EXPECT_EQ(Device::vibrateCount(), c.calls) << "every call is still counted";
     test::Frames(e, 10);
     EXPECT_FALSE(platform->buzzing()) << "the rumble stops soon after the calls do";

@@ -42,7 +42,7 @@ def all_sprites():
 
 
 def pack(sprites):
-    """Shelf packing: tallest first, then by name; PAD transparent pixels around each."""
+    """Shelf packing: tallest first, then by name; PAD pixels around each (see extrude)."""
     order = sorted(sprites, key=lambda n: (-sprites[n][0].h, n))
     rects = {}
     x = y = PAD
@@ -63,6 +63,22 @@ def pack(sprites):
     return rects, height
 
 
+def extrude(atlas, x, y, w, h):
+    """Copies a sprite's edge pixels one pixel out into its padding, so that a
+    drawing that samples a hair past the rect (tiles side by side at a
+    fractional screen position) gets the edge's colour, not a transparent
+    seam. Half of PAD each side: neighbours never overlap."""
+    W = ATLAS_WIDTH
+    for j in range(h):
+        row = (y + j) * W
+        atlas.px[row + x - 1] = atlas.px[row + x]
+        atlas.px[row + x + w] = atlas.px[row + x + w - 1]
+    top, bottom = (y - 1) * W, (y + h) * W
+    for i in range(x - 1, x + w + 1):
+        atlas.px[top + i] = atlas.px[y * W + i]
+        atlas.px[bottom + i] = atlas.px[(y + h - 1) * W + i]
+
+
 def build():
     sprites = all_sprites()
     rects, height = pack(sprites)
@@ -71,6 +87,7 @@ def build():
         src = sprites[n][0]
         for j in range(h):
             atlas.px[(y + j) * ATLAS_WIDTH + x:(y + j) * ATLAS_WIDTH + x + w] = src.px[j * w:(j + 1) * w]
+        extrude(atlas, x, y, w, h)
     meta = {"pixelsPerUnit": PIXELS_PER_UNIT, "sprites": {}}
     for n in sorted(rects):
         pv = sprites[n][1]

@@ -42,25 +42,39 @@ SCENES = {"standard": "boss", "endless": "endless"}
 WAVE_LENGTH = {1: 80, 2: 90}  # later waves spawn for 100 s
 
 
-def run_one(binary, hero, level, seed, mode, minutes, dt, assets=None):
+def hero_settings(hero, level):
+    """A fresh profile with every hero bought and this one chosen, at the level."""
     needs = WARRIOR_NEEDS if hero == "warrior" else OTHER_NEEDS
-    settings = {"characterInt": HEROES[hero], LEVEL_KEYS[hero]: level, XPMAX_KEYS[hero]: needs[level - 1],
-                "enchantress22222": 1, "spearman22222": 1}
+    return {"characterInt": HEROES[hero], LEVEL_KEYS[hero]: level, XPMAX_KEYS[hero]: needs[level - 1],
+            "enchantress22222": 1, "spearman22222": 1}
+
+
+def play(binary, tmp, scenario, seed, dt, frames, assets=None, bot=True):
+    """Runs the game headless on `scenario` (a dict) from a fresh profile in `tmp`; returns the final state
+    dump, or the end of the error output as a string."""
+    path = os.path.join(tmp, "run.json")
+    dump = os.path.join(tmp, "dump.json")
+    with open(path, "w") as f:
+        json.dump(scenario, f)
+    cmd = [binary, "--headless"] + (["--bot"] if bot else []) + [
+        "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
+        "--profile", os.path.join(tmp, "profile"), "--scenario", path, "--dump", dump]
+    if assets:
+        cmd += ["--assets", assets]
+    proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if proc.returncode != 0 or not os.path.exists(dump):
+        return proc.stderr.strip()[-300:]
+    with open(dump) as f:
+        return json.load(f)
+
+
+def run_one(binary, hero, level, seed, mode, minutes, dt, assets=None):
     with tempfile.TemporaryDirectory(prefix="fh-balance-") as tmp:
-        scenario = os.path.join(tmp, "run.json")
-        dump = os.path.join(tmp, "dump.json")
-        with open(scenario, "w") as f:
-            json.dump({"scene": SCENES[mode], "settings": settings}, f)
-        frames = int(minutes * 60 / dt)
-        cmd = [binary, "--headless", "--bot", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
-               "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
-        if assets:
-            cmd += ["--assets", assets]
-        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if proc.returncode != 0 or not os.path.exists(dump):
-            return {"hero": hero, "level": level, "seed": seed, "mode": mode, "error": proc.stderr.strip()[-300:]}
-        with open(dump) as f:
-            bot = json.load(f).get("bot", {})
+        d = play(binary, tmp, {"scene": SCENES[mode], "settings": hero_settings(hero, level)}, seed, dt,
+                 int(minutes * 60 / dt), assets)
+    if isinstance(d, str):
+        return {"hero": hero, "level": level, "seed": seed, "mode": mode, "error": d}
+    bot = d.get("bot", {})
     bot.update({"hero": hero, "level": level, "seed": seed, "mode": mode})
     bot["clear"] = longest_clear(bot, mode)
     return bot
@@ -96,21 +110,11 @@ def run_newcomer(binary, hero, seed, pattern, seconds, dt, assets=None):
     at the death screen), or None when the hero is alive at the end."""
     settings = {"characterInt": HEROES[hero], "enchantress22222": 1, "spearman22222": 1}
     with tempfile.TemporaryDirectory(prefix="fh-newcomer-") as tmp:
-        scenario = os.path.join(tmp, "run.json")
-        dump = os.path.join(tmp, "dump.json")
-        with open(scenario, "w") as f:
-            json.dump({"scene": "boss", "settings": settings, "steps": newcomer_steps(pattern, seed, seconds, dt)},
-                      f)
-        frames = int(seconds / dt)
-        cmd = [binary, "--headless", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
-               "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
-        if assets:
-            cmd += ["--assets", assets]
-        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if proc.returncode != 0 or not os.path.exists(dump):
-            return {"hero": hero, "seed": seed, "pattern": pattern, "error": proc.stderr.strip()[-300:]}
-        with open(dump) as f:
-            d = json.load(f)
+        d = play(binary, tmp, {"scene": "boss", "settings": settings,
+                               "steps": newcomer_steps(pattern, seed, seconds, dt)},
+                 seed, dt, int(seconds / dt), assets, bot=False)
+    if isinstance(d, str):
+        return {"hero": hero, "seed": seed, "pattern": pattern, "error": d}
     dead = d.get("shared", {}).get("PlayerScript", {}).get("death", False)
     return {"hero": hero, "seed": seed, "pattern": pattern, "died": d["time"] if dead else None}
 
@@ -144,29 +148,18 @@ def newcomer_table(runs, seconds, wave1=80):
 def run_boss_fight(binary, hero, level, seed, minutes, dt, assets=None):
     """One standard bot run with the boss watched once a second: the seconds from the boss banner to its
     death, the seconds of stage 2 (from the end of the rage pause), and whether the reward was taken."""
-    needs = WARRIOR_NEEDS if hero == "warrior" else OTHER_NEEDS
-    settings = {"characterInt": HEROES[hero], LEVEL_KEYS[hero]: level, XPMAX_KEYS[hero]: needs[level - 1],
-                "enchantress22222": 1, "spearman22222": 1}
     per_second = round(1 / dt)
     frames = int(minutes * 60 / dt)
     out = {"hero": hero, "level": level, "seed": seed}
     with tempfile.TemporaryDirectory(prefix="fh-boss-") as tmp:
-        scenario = os.path.join(tmp, "run.json")
-        dump = os.path.join(tmp, "dump.json")
         # Waves 1 to 5 spawn for 470 s: the boss comes later.
         steps = [{"frame": f, "dump": {"path": os.path.join(tmp, f"b{f}.json"), "types": ["BossScript"]}}
                  for f in range(400 * per_second, frames, per_second)]
-        with open(scenario, "w") as f:
-            json.dump({"scene": "boss", "settings": settings, "steps": steps}, f)
-        cmd = [binary, "--headless", "--bot", "--seed", str(seed), "--dt", str(dt), "--frames", str(frames),
-               "--profile", os.path.join(tmp, "profile"), "--scenario", scenario, "--dump", dump]
-        if assets:
-            cmd += ["--assets", assets]
-        proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if proc.returncode != 0 or not os.path.exists(dump):
-            return dict(out, error=proc.stderr.strip()[-300:])
-        with open(dump) as f:
-            bot = json.load(f).get("bot", {})
+        d = play(binary, tmp, {"scene": "boss", "settings": hero_settings(hero, level), "steps": steps}, seed, dt,
+                 frames, assets)
+        if isinstance(d, str):
+            return dict(out, error=d)
+        bot = d.get("bot", {})
         stage2 = died = None
         for st in steps:
             path = st["dump"]["path"]
